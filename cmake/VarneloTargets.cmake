@@ -1,0 +1,59 @@
+# Helpers shared by the folders' CMakeLists.
+
+# Adds a folder of the project when it has a CMakeLists.txt.
+macro(varnelo_add_folder dir)
+    if(EXISTS ${PROJECT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+        add_subdirectory(${PROJECT_SOURCE_DIR}/${dir} ${PROJECT_BINARY_DIR}/${dir})
+    endif()
+endmacro()
+
+# varnelo_library(NAME FOLDER_SOURCES... [DEPS libs...])
+# A static library of one folder. Headers are included as "folder/file.h" from the project root.
+function(varnelo_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    if(ARG_DEPS)
+        target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    endif()
+endfunction()
+
+set(VARNELO_TEST_BIN_DIR ${CMAKE_BINARY_DIR}/tests)
+
+# Environment every test runs in: Qt's offscreen platform, a private runtime folder, and none of
+# the scaling variables that would change pixel sizes.
+set(VARNELO_TEST_ENV
+    "QT_QPA_PLATFORM=set:offscreen"
+    "XDG_RUNTIME_DIR=set:${CMAKE_BINARY_DIR}/xdg-runtime"
+    "QT_SCALE_FACTOR=unset:"
+    "QT_SCREEN_SCALE_FACTORS=unset:"
+    "QT_FONT_DPI=unset:"
+    "QT_ENABLE_HIGHDPI_SCALING=unset:"
+    "QT_AUTO_SCREEN_SCALE_FACTOR=unset:")
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/xdg-runtime)
+file(CHMOD ${CMAKE_BINARY_DIR}/xdg-runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+
+# varnelo_gtest(NAME SOURCES... DEPS libs...): a GoogleTest program, registered test by test.
+function(varnelo_gtest name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    find_package(GTest REQUIRED)
+    add_executable(${name} ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VARNELO_TEST_BIN_DIR})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+    include(GoogleTest)
+    gtest_discover_tests(${name}
+        WORKING_DIRECTORY ${VARNELO_TEST_BIN_DIR}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT_MODIFICATION "${VARNELO_TEST_ENV}")
+endfunction()
+
+# varnelo_qttest(NAME SOURCES... DEPS libs...): a Qt Test program, one CTest test.
+function(varnelo_qttest name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VARNELO_TEST_BIN_DIR}
+                                             AUTOMOC ON)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} Qt6::Test Qt6::Widgets)
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${VARNELO_TEST_BIN_DIR})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION "${VARNELO_TEST_ENV}")
+endfunction()

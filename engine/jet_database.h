@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "jet_error.h"
+#include "jet_value.h"
+
+namespace jet {
+
+struct ColumnInfo {
+    std::u16string name;
+    ColumnType type = ColumnType::Long;
+    std::uint16_t number = 0;    // column number (null-mask bit)
+    std::uint16_t length = 0;    // stored length in bytes (Text: 2 x characters)
+    std::uint8_t precision = 0;  // Numeric only
+    std::uint8_t scale = 0;      // Numeric only
+};
+
+// A whole table, decoded: columns in column-number order, rows in stored order, each row one
+// value per column in the same order.
+struct Table {
+    std::u16string name;
+    std::vector<ColumnInfo> columns;
+    std::vector<std::vector<Value>> rows;
+};
+
+class FileImage;  // the file's pages, read once and decrypted
+
+// A Jet 4.0 database opened for reading. Opening reads the whole file into memory once and
+// closes it again; the file is never written or locked.
+class Database {
+public:
+    // Throws jet::Error: file missing or unreadable, not a Jet 4.0 database, damaged header,
+    // or "不是有效的密码。" when the file has a password and `password` differs from it.
+    static Database open(const std::filesystem::path& path, const std::u16string& password);
+    // Same checks on a file image already in memory (tests, fuzzing).
+    static Database fromBytes(std::vector<std::uint8_t> bytes, const std::u16string& password);
+
+    Database(Database&&) noexcept;
+    Database& operator=(Database&&) noexcept;
+    ~Database();
+
+    // Names of the user tables, in catalog order.
+    std::vector<std::u16string> tableNames() const;
+
+    // Reads one table: exact name first, then case-insensitive. Throws jet::Error when there is
+    // no such table or the table is damaged.
+    Table readTable(const std::u16string& name) const;
+
+private:
+    explicit Database(std::unique_ptr<FileImage> image);
+    std::unique_ptr<FileImage> image_;
+};
+
+}  // namespace jet

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "jet_error.h"
+#include "jet_value.h"
+
+namespace jet {
+
+// A column of a table the writer creates: Long, Text (with its length in characters, 1..255)
+// or Memo.
+struct NewColumn {
+    std::u16string name;
+    ColumnType type = ColumnType::Long;
+    std::uint16_t textLength = 255;  // Text only, in characters
+};
+
+struct NewTable {
+    std::u16string name;
+    std::vector<NewColumn> columns;
+    // One value per column: std::monostate (null), std::int64_t for Long (must fit 32 bits),
+    // std::u16string for Text and Memo.
+    std::vector<std::vector<Value>> rows;
+};
+
+struct WriteOptions {
+    std::u16string password;      // empty: no password; at most 20 UTF-16 units
+    bool encodePages = false;     // RC4-encode every page after the header
+    std::uint32_t databaseKey = 0;  // key for encoded pages; 0 picks one
+    bool overwrite = false;       // replace an existing file
+    double creationDate = 0;      // days since 1899-12-30; 0 takes the current time
+};
+
+// Writes a new Jet 4.0 database holding one user table. The file is written to a temporary
+// file beside `path` and renamed into place. Throws jet::Error on bad input (a value that does
+// not fit its column, a too long password), when the file exists and overwrite is off, or when
+// writing fails; no partial file is left behind.
+void writeDatabase(const std::filesystem::path& path, const NewTable& table,
+                   const WriteOptions& options);
+
+// The same, into memory (tests, fuzz seeds).
+std::vector<std::uint8_t> buildDatabase(const NewTable& table, const WriteOptions& options);
+
+}  // namespace jet
