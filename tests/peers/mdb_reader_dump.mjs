@@ -1,6 +1,7 @@
 // Prints one table of a Jet database through npm mdb-reader, in varnelo-bank's dump format
 // (TSV, \N for null, backslash escapes), so the cross-check can compare it byte for byte.
 // Usage: node mdb_reader_dump.mjs PEERS_DIR FILE TABLE [PASSWORD]
+//        node mdb_reader_dump.mjs PEERS_DIR FILE --password   (prints the stored password)
 import { createRequire } from "node:module";
 import { readFileSync } from "node:fs";
 import { pathToFileURL } from "node:url";
@@ -19,6 +20,10 @@ const field = (value) => {
 };
 
 const reader = new MDBReader(readFileSync(file), password ? { password } : {});
+if (tableName === "--password") {
+    process.stdout.write((reader.getPassword() ?? "") + "\n");
+    process.exit(0);
+}
 const table = reader.getTable(tableName);
 const names = table.getColumnNames();
 const lines = [names.map(escape).join("\t")];
