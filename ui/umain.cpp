@@ -69,13 +69,13 @@ TfrmMain::~TfrmMain() {
     FormDestroy(this);
 }
 
-QString TfrmMain::SideFilePath(const QString& name) const {
-    QString folder = FSideFileFolder;
-    if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QDir::separator())) {
-        folder += QDir::separator();
-    }
-    return folder + name;
+QString TfrmMain::SideFileFolder() const {
+    QString folder = QDir::toNativeSeparators(FSideFileFolder);
+    if (!folder.endsWith(QDir::separator())) folder += QDir::separator();
+    return folder;
 }
+
+QString TfrmMain::SideFilePath(const QString& name) const { return SideFileFolder() + name; }
 
 void TfrmMain::FormCreate(QObject*) {
     setWindowTitle(kTitle);

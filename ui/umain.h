@@ -46,7 +46,8 @@ class TfrmMain : public QWidget {
     void ChangeMode(QObject* Sender);
     void ModeGroupClick(QObject* Sender);
 
-    // Full path of a side file: the side-file folder with its trailing separator, then `name`.
+    // The folder of the side files, with its trailing separator, and the full path of one.
+    QString SideFileFolder() const;
     QString SideFilePath(const QString& name) const;
 
   protected:

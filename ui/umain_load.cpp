@@ -1,28 +1,20 @@
 // Reading the question bank beside the program.
-#include <filesystem>
-
-#include "bank/bank_loader.h"
+#include "bank/question_bank.h"
 #include "platform/message_box.h"
 #include "ui/umain.h"
 #include "varnelo_config.h"
 
-namespace {
-
-const QString kErrorCaption = QStringLiteral("错误");
-
-}  // namespace
-
 void TfrmMain::LoadQuestions() {
-    const QString path = SideFilePath(QStringLiteral("db21.mdb"));
-    bank::LoadCallbacks callbacks;
-    callbacks.missingFile = [](const std::string& fullPath) {
+    bank::BankMessages boxes;
+    boxes.missingFile = [](const std::string& databasePath) {
         platform::ShowErrorBox(
-            kErrorCaption, QStringLiteral("找不到数据库文件：") + QString::fromStdString(fullPath));
+            QString::fromUtf8(bank::kErrorCaption),
+            QString::fromUtf8(bank::kMissingFileText) + QString::fromStdString(databasePath));
     };
-    callbacks.emptyBank = [] {
-        platform::ShowErrorBox(kErrorCaption,
-                               QStringLiteral("数据库 questions 表中没有问答题目！"));
+    boxes.emptyBank = [] {
+        platform::ShowErrorBox(QString::fromUtf8(bank::kErrorCaption),
+                               QString::fromUtf8(bank::kEmptyBankText));
     };
-    bank::LoadQuestions(std::filesystem::path(path.toStdU16String()),
-                        varnelo::config::kDatabasePassword, FQuestions, FQuestionCount, callbacks);
+    bank::loadQuestionBank(SideFileFolder().toStdString(), varnelo::config::kDatabasePassword,
+                           FQuestions, FQuestionCount, boxes);
 }
