@@ -14,7 +14,9 @@ namespace {
 
 constexpr QRgb kLight = platform::kBevelHighlight;
 constexpr QRgb kDark = platform::kBevelShadow;
-constexpr QRgb kWindow = 0x7DDDEF;
+// What the margins and gaps show: the window paints its background over its own colour, and
+// with no bg_poetry.bmp in the test folder that background is the plain #F5EBDC.
+constexpr QRgb kWindow = 0xF5EBDC;
 
 QString Hex(QRgb colour) {
     return QStringLiteral("#%1").arg(colour & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();

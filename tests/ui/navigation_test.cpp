@@ -208,13 +208,7 @@ void NavigationTest::transitions_data() {
         << QStringList{
                "Up",     "Q1 hidden prompt 0 P0N1S1", "Down",   "Q1 hidden prompt 0 P0N1S1",
                "Return", "Q1 hidden prompt 0 P0N1S1", "Escape", "Q1 hidden prompt 0 P0N1S1"};
-    QTest::newRow("mode-seam-leaves-quiz") << 3
-                                           << QStringList{"Right",
-                                                          "Q2 hidden prompt 0 P1N1S1",
-                                                          "F5",
-                                                          "Q2 hidden prompt 0 P1N1S1",
-                                                          "click:pnlSwitchMode",
-                                                          "Q2 hidden prompt 0 P1N1S1"};
+    // F5 and "切换模式" open the modal mode dialog; ui_mode_dialog_test drives them.
     QTest::newRow("new-quiz-resets-counter-and-next")
         << 2
         << QStringList{"Space", "Q1 shown shown 1 P0N1S1", "Right",   "Q2 hidden prompt 1 P1N1S1",
