@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -19,9 +20,9 @@ class BankToolTest : public testing::Test {
     };
 
     void SetUp() override {
-        dir_ = std::filesystem::path(testing::TempDir()) /
-               ("varnelo_bank_tool_" +
-                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        dir_ = std::filesystem::path(testing::TempDir()) / ("varnelo_bank_tool_" + name);
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }
