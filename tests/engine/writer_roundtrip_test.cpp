@@ -50,25 +50,28 @@ TEST_P(WriterRoundTrip, SameInputGivesTheSameBytes) {
               jet::buildDatabase(sample.table, sample.options));
 }
 
-TEST_P(WriterRoundTrip, OnlyTheWrittenPasswordOpensAProtectedFile) {
-    const Sample& sample = GetParam();
-    if (sample.options.password.empty()) GTEST_SKIP() << "no password in this sample";
-    const auto bytes = jet::buildDatabase(sample.table, sample.options);
-    for (const std::u16string& wrong :
-         {std::u16string(), sample.options.password + u"x", sample.options.password.substr(1)}) {
-        try {
-            jet::Database::fromBytes(bytes, wrong);
-            ADD_FAILURE() << "opened with a wrong password";
-        } catch (const jet::Error& e) {
-            EXPECT_STREQ(e.what(), "不是有效的密码。");
-        }
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P(Samples, WriterRoundTrip, testing::ValuesIn(writer_samples::allSamples()),
                          [](const testing::TestParamInfo<Sample>& info) {
                              return info.param.name;
                          });
+
+TEST(WriterRoundTrip, OnlyTheWrittenPasswordOpensAProtectedFile) {
+    for (const Sample& sample : writer_samples::allSamples()) {
+        if (sample.options.password.empty()) continue;
+        SCOPED_TRACE(sample.name);
+        const auto bytes = jet::buildDatabase(sample.table, sample.options);
+        EXPECT_NO_THROW(jet::Database::fromBytes(bytes, sample.options.password));
+        for (const std::u16string& wrong : {std::u16string(), sample.options.password + u"x",
+                                            sample.options.password.substr(1)}) {
+            try {
+                jet::Database::fromBytes(bytes, wrong);
+                ADD_FAILURE() << "opened with a wrong password";
+            } catch (const jet::Error& e) {
+                EXPECT_STREQ(e.what(), "不是有效的密码。");
+            }
+        }
+    }
+}
 
 TEST(WriterRoundTrip, ChosenKeyEncodesPagesAndStillReadsBack) {
     jet::WriteOptions options = writer_samples::plainOptions();
