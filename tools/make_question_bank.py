@@ -54,21 +54,28 @@ input file above, shi and ci, anthologies included)
           only when the prompt is always preceded by that answer (a line opening a poem
           counts against it).
   source  「夕阳无限好，只是近黄昏。」出自哪首诗？ → 李商隐《登乐游原》   (ci: 出自哪首词？)
-          only when the couplet occurs under one author in the whole corpus.
+          only when the couplet occurs under one author in the whole corpus; for a ci, not
+          when the quotation would end inside the sentence after a whole one.
   author  《泊秦淮》的作者是谁？ → 杜牧
-          shi only, when the title occurs under one author in the whole corpus. Titles are
-          compared by their base: the part before "·", a space or "/", without a trailing
-          "其一" or "二首". Only poems with at least one verified couplet get one.
+          shi only (a ci's title is its tune), when the title occurs under one author in the
+          whole corpus. Titles are compared by their base: the part before "·", a space or
+          "/", without a trailing "其一" or "二首". Only poems with a verified couplet get one.
   Source and author questions need the poem's author confirmed (for 千家诗 and 宋词三百首
-  the check above does that). Poems of unknown authorship (佚名, 无名氏) are left out.
+  the check above does that) and its title confirmed: its base title stands inside a title of
+  the same author in the full corpus (竹里馆 in "辋川集 竹里馆"), or, for 唐诗三百首, equals
+  the base of fortunes-zh's title for the same couplet. That catches slips such as 千家诗's
+  答五陵太守 (答武陵田太守) and 唐诗三百首's 谢脁 for 谢朓. Poems of unknown authorship
+  (佚名, 无名氏, 西鄙人) are left out.
 
 Order and selection
   "Famous" is mechanical: first the poems of FAMOUS below, a short hand-picked list of the
   best-known poems named by author and first line, in its order; then the remaining poems,
-  taken in turn from 唐诗三百首, 千家诗 and 宋词三百首 in the ratio 2:1:1, each in the
-  anthology's own order. Each poem gives at most two questions, never two on the same couplet;
-  the kind is the available one furthest below its share in KIND_SHARE, and the couplet is drawn
-  with random.Random(SEED). Selection stops at TOTAL questions, numbered from 1 in that order.
+  taken in turn by ROUND_ROBIN from 唐诗三百首, 千家诗 and 宋词三百首 (3:1:1), each in the
+  anthology's own order. Each poem gives at most two questions, never two on the same couplet
+  nor two of one kind; the kind is the available one furthest below its share in KIND_SHARE.
+  A poem's first question takes the earliest couplet that allows that kind (the opening is the
+  part most people know); the second draws its couplet with random.Random(SEED). Selection
+  stops at TOTAL questions, numbered from 1 in that order.
 
 Output
   UTF-8 CSV (RFC 4180, no BOM), header ID,QUESTION,ANSWER. Every text is Simplified Chinese
@@ -107,8 +114,8 @@ MAX_QUESTION = 100
 MAX_ANSWER = 90
 KIND_SHARE = {"next": 0.35, "prev": 0.20, "source": 0.25, "author": 0.20}
 KIND_ORDER = ("next", "prev", "source", "author")
-ROUND_ROBIN = ("t300", "t300", "qjs", "sc300")
-UNKNOWN_AUTHORS = {"佚名", "无名氏"}
+ROUND_ROBIN = ("t300", "qjs", "t300", "sc300", "t300")
+UNKNOWN_AUTHORS = {"佚名", "无名氏", "西鄙人"}
 
 # The best-known poems, by author and first line (Simplified), in the order the bank shows them.
 FAMOUS = [
@@ -262,6 +269,7 @@ class Poem:
         self.lines = [line for para in self.paragraphs for line in para]
         self.couplets = []  # pairs of Line, verified ones only after the checks
         self.attributed = False  # a second file names the same author for a couplet
+        self.title_confirmed = False  # a second file has the title under that author
 
     def first_line(self):
         return self.lines[0].text if self.lines else ""
@@ -382,21 +390,24 @@ def full_poems(full):
 
 
 def fortunes_pairs(path):
-    """Every adjacent pair of lines in fortunes-zh's Tang 300, with the authors it names."""
+    """Every adjacent pair of lines in fortunes-zh's Tang 300, with the author and the base
+    title it gives them."""
     pairs = collections.defaultdict(set)
     with open(path, encoding="utf-8") as f:
         entries = f.read().split("\n%\n")
     for entry in entries:
         entry = re.sub(r"\x1b\[[0-9;]*m", "", entry)
-        author, body = "", []
+        author, title, body = "", "", []
         for row in entry.split("\n"):
             if row.startswith("作者："):
                 author = row[len("作者："):].strip()
-            elif not row.startswith("《"):
+            elif row.startswith("《"):
+                title = base_title(row.strip().strip("《》"))
+            else:
                 body.append(row)
         lines = split_lines("".join(body))
         for a, b in zip(lines, lines[1:]):
-            pairs[(a.text, b.text)].add(author)
+            pairs[(a.text, b.text)].add((author, title))
     return pairs
 
 
@@ -405,7 +416,7 @@ def fortunes_pairs(path):
 
 
 def base_title(title):
-    title = re.split(r"[·\s/／]", title.strip(), maxsplit=1)[0]
+    title = re.split(r"[·・\s/／]", title.strip(), maxsplit=1)[0]
     title = re.sub(r"其[一二三四五六七八九十]+$", "", title)
     title = re.sub(r"[一二三四五六七八九十百\d]+首$", "", title)
     return title
@@ -414,12 +425,13 @@ def base_title(title):
 class CorpusFacts:
     """What the whole corpus says about the candidate lines, couplets and titles."""
 
-    def __init__(self, prompts_next, prompts_prev, couplets, titles):
+    def __init__(self, prompts_next, prompts_prev, couplets, titles, authors):
         self.followers = {text: set() for text in prompts_next}
         self.preceders = {text: set() for text in prompts_prev}
         self.couplet_authors = {pair: set() for pair in couplets}
         self.couplet_places = {pair: set() for pair in couplets}  # (corpus, author)
         self.title_authors = {title: set() for title in titles}
+        self.titles_by_author = {author: set() for author in authors}  # full corpora only
 
     def add(self, poem):
         corpus = "ci" if poem.source in ("ci", "sc300") else "shi"
@@ -438,17 +450,23 @@ class CorpusFacts:
         title = base_title(poem.title)
         if title in self.title_authors:
             self.title_authors[title].add(poem.author)
+        if poem.source in ("shi", "ci") and poem.author in self.titles_by_author:
+            self.titles_by_author[poem.author].add(poem.title)
 
 
 # ---------------------------------------------------------------------------------------------
 # Questions
 
 
+def ends_sentence(line):
+    return line.mark in ("。", "？", "！")
+
+
 def show_couplet(first, second, is_ci):
     """The couplet as quoted in a question. A shi couplet always closes a sentence; a ci's
     opening may not, and then the quotation ends without a mark."""
-    mid = first.mark if first.mark and first.mark in "，？！；。" else "，"
-    if second.mark and second.mark in "。？！":
+    mid = first.mark if first.mark in ("，", "；", "。", "？", "！") else "，"
+    if ends_sentence(second):
         end = second.mark
     else:
         end = "" if is_ci else "。"
@@ -458,7 +476,9 @@ def show_couplet(first, second, is_ci):
 def candidate_questions(poem, facts, counts):
     """Every question the checks allow for one poem, as (kind, couplet index, question, answer)."""
     found = []
-    noun = "词" if poem.source == "sc300" else "诗"
+    is_ci = poem.source == "sc300"
+    noun = "词" if is_ci else "诗"
+    title_confirmed = poem.title_confirmed
     for index, (first, second) in enumerate(poem.couplets):
         pair = (first.text, second.text)
         if facts.followers[first.text] == {second.text}:
@@ -470,17 +490,24 @@ def candidate_questions(poem, facts, counts):
         else:
             counts["prev: prompt preceded elsewhere by another line"] += 1
         if not poem.attributed:
-            counts["source: attribution not confirmed by a second file"] += 1
-        elif facts.couplet_authors[pair] == {poem.author}:
-            found.append(("source", index, f"{show_couplet(first, second, poem.source == 'sc300')}出自哪首{noun}？",
-                          f"{poem.author}《{poem.title}》"))
-        else:
+            counts["source: author not confirmed by a second file"] += 1
+        elif not title_confirmed:
+            counts["source: title not in the full corpus under that author"] += 1
+        elif facts.couplet_authors[pair] != {poem.author}:
             counts["source: couplet under more than one author"] += 1
-    if poem.couplets and poem.source != "sc300" and poem.attributed:
-        if facts.title_authors[base_title(poem.title)] == {poem.author}:
-            found.append(("author", None, f"《{poem.title}》的作者是谁？", poem.author))
+        elif is_ci and ends_sentence(first) and not ends_sentence(second):
+            # "断烟离绪。关心事" would quote a sentence and a scrap of the next one.
+            counts["source: ci opening not a whole sentence"] += 1
         else:
+            found.append(("source", index, f"{show_couplet(first, second, is_ci)}出自哪首{noun}？",
+                          f"{poem.author}《{poem.title}》"))
+    if poem.couplets and not is_ci and poem.attributed:
+        if not title_confirmed:
+            counts["author: title not in the full corpus under that author"] += 1
+        elif facts.title_authors[base_title(poem.title)] != {poem.author}:
             counts["author: title under more than one author"] += 1
+        else:
+            found.append(("author", None, f"《{poem.title}》的作者是谁？", poem.author))
     return [q for q in found if fits(q, counts)]
 
 
@@ -530,7 +557,10 @@ def select(poems, facts, counts):
         while candidates and taken < 2 and len(rows) < TOTAL:
             kinds = {q[0] for q in candidates}
             kind = min(kinds, key=lambda k: (chosen[k] / KIND_SHARE[k], KIND_ORDER.index(k)))
-            question = rng.choice([q for q in candidates if q[0] == kind])
+            of_kind = [q for q in candidates if q[0] == kind]
+            # A poem's first question asks about its opening where it can: the line most
+            # people know.
+            question = of_kind[0] if taken == 0 else rng.choice(of_kind)
             rows.append((question[2], question[3]))
             seen_questions.add(question[2])
             chosen[kind] += 1
@@ -545,6 +575,53 @@ def select(poems, facts, counts):
 # ---------------------------------------------------------------------------------------------
 
 
+def check_couplets(poems, fortunes, facts, counts):
+    """Keeps the couplets a second source confirms, and settles each poem's author and title."""
+    for poem in poems:
+        pairs = [(c[0].text, c[1].text) for c in poem.couplets]
+        if poem.source == "t300":
+            # The fortunes-zh check ran before the corpus scan; here only the author and title.
+            poem.attributed = any(
+                poem.author in {author for author, _ in fortunes[pair]} or
+                ("shi", poem.author) in facts.couplet_places[pair] for pair in pairs)
+            fortunes_titles = {title for pair in pairs for _, title in fortunes[pair]}
+        else:
+            corpus, label = (("shi", "qjs: not in full Tang/Song under the same author")
+                             if poem.source == "qjs" else
+                             ("ci", "sc300: not in full ci under the same author"))
+            kept = [c for c, pair in zip(poem.couplets, pairs)
+                    if (corpus, poem.author) in facts.couplet_places[pair]]
+            counts[label] += len(poem.couplets) - len(kept)
+            poem.couplets = kept
+            poem.attributed = bool(kept)
+            fortunes_titles = set()
+        base = base_title(poem.title)
+        poem.title_confirmed = (
+            base in fortunes_titles or
+            any(base in title for title in facts.titles_by_author[poem.author]))
+
+
+def corpus_facts(poems, full):
+    """One pass over the whole corpus, recording only what the candidates need."""
+    facts = CorpusFacts({c[0].text for p in poems for c in p.couplets},
+                        {c[1].text for p in poems for c in p.couplets},
+                        {(c[0].text, c[1].text) for p in poems for c in p.couplets},
+                        {base_title(p.title) for p in poems}, {p.author for p in poems})
+    for poem in poems:
+        facts.add(poem)
+    for poem in full_poems(full):
+        facts.add(poem)
+    return facts
+
+
+def write_csv(path, rows):
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        writer = csv.writer(f, lineterminator="\n")
+        writer.writerow(["ID", "QUESTION", "ANSWER"])
+        for number, (question, answer) in enumerate(rows, start=1):
+            writer.writerow([number, question, answer])
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--work", default="/tmp/varnelo-poetry",
@@ -556,47 +633,21 @@ def main():
     texts, full = read_tarball(fetch_tarball(args.work))
     poems = [p for p in anthology_poems(texts) if p.author not in UNKNOWN_AUTHORS]
     counts = collections.Counter()
-
-    # Couplets of each anthology, verified against the second source.
-    fortunes = fortunes_pairs(FORTUNES_TANG300)
     for poem in poems:
         poem.couplets = ci_opening(poem) if poem.source == "sc300" else shi_couplets(poem)
         counts[f"{poem.source}: couplets found"] += len(poem.couplets)
+
+    # 唐诗三百首 against fortunes-zh first, so that the corpus scan looks for fewer lines.
+    fortunes = fortunes_pairs(FORTUNES_TANG300)
     for poem in poems:
         if poem.source == "t300":
-            kept = [c for c in poem.couplets if fortunes.get((c[0].text, c[1].text))]
+            kept = [c for c in poem.couplets if (c[0].text, c[1].text) in fortunes]
             counts["t300: not identical in fortunes-zh"] += len(poem.couplets) - len(kept)
             poem.couplets = kept
 
-    prompts_next = {c[0].text for p in poems for c in p.couplets}
-    prompts_prev = {c[1].text for p in poems for c in p.couplets}
-    pairs = {(c[0].text, c[1].text) for p in poems for c in p.couplets}
-    titles = {base_title(p.title) for p in poems}
-    facts = CorpusFacts(prompts_next, prompts_prev, pairs, titles)
-    for poem in poems:
-        facts.add(poem)
-    for poem in full_poems(full):
-        facts.add(poem)
+    facts = corpus_facts(poems, full)
     del full
-
-    for poem in poems:
-        if poem.source == "qjs":
-            kept = [c for c in poem.couplets if ("shi", poem.author) in
-                    facts.couplet_places[(c[0].text, c[1].text)]]
-            counts["qjs: not in full Tang/Song under the same author"] += (
-                len(poem.couplets) - len(kept))
-            poem.couplets = kept
-            poem.attributed = bool(kept)
-        elif poem.source == "sc300":
-            kept = [c for c in poem.couplets if ("ci", poem.author) in
-                    facts.couplet_places[(c[0].text, c[1].text)]]
-            counts["sc300: not in full ci under the same author"] += len(poem.couplets) - len(kept)
-            poem.couplets = kept
-            poem.attributed = bool(kept)
-        else:
-            poem.attributed = any(
-                poem.author in fortunes[pair] or ("shi", poem.author) in facts.couplet_places[pair]
-                for pair in ((c[0].text, c[1].text) for c in poem.couplets))
+    check_couplets(poems, fortunes, facts, counts)
 
     # A 千家诗 poem sharing a couplet with a 唐诗三百首 poem is that poem again.
     t300_pairs = {(c[0].text, c[1].text) for p in poems if p.source == "t300" for c in p.couplets}
@@ -608,19 +659,14 @@ def main():
     rows, chosen = select(poems, facts, counts)
     if len(rows) < TOTAL:
         sys.exit(f"only {len(rows)} questions; {TOTAL} wanted")
-
-    with open(args.output, "w", encoding="utf-8", newline="") as f:
-        writer = csv.writer(f, lineterminator="\n")
-        writer.writerow(["ID", "QUESTION", "ANSWER"])
-        for number, (question, answer) in enumerate(rows, start=1):
-            writer.writerow([number, question, answer])
+    write_csv(args.output, rows)
 
     print(f"wrote {len(rows)} questions to {os.path.normpath(args.output)}")
     for kind in KIND_ORDER:
         print(f"  {kind:7} {chosen[kind]}")
-    print("couplets and checks:")
-    for key in sorted(counts):
-        print(f"  {key}: {counts[key]}")
+    print("couplets found and dropped (questions: candidates over all poems):")
+    for key, value in counts.items():
+        print(f"  {key}: {value}")
 
 
 if __name__ == "__main__":
