@@ -30,8 +30,8 @@ Lines and couplets
   brackets and quotation marks are dropped first). Within each paragraph of a shi, lines are
   paired in order, first with second, third with fourth, and a pair is a couplet only when the
   paragraph holds an even number of lines, all of five or all of seven Chinese characters. A
-  ci gives one couplet only: its opening sentence, the first two lines, each of three to seven
-  characters, the first not cut at a pause mark "、".
+  ci gives one couplet only, from its opening sentence: its first two lines, each of three to
+  seven characters, neither ending at a pause mark "、".
 
 Checks on each couplet (each drops what fails and is counted in the report)
   * 唐诗三百首: kept only when fortunes-zh's selection has the identical two lines, in order.
@@ -43,7 +43,8 @@ Checks on each couplet (each drops what fails and is counted in the report)
     same author.
   * 宋词三百首: kept only when the full ci corpus has the two lines, in order, under the same
     author.
-  A 千家诗 poem that shares a couplet with a 唐诗三百首 poem is the same poem and is left out.
+  A 千家诗 poem that shares a line with a 唐诗三百首 poem of the same author is that poem
+  again and is left out before any check.
 
 Kinds of question, and how ambiguity is removed (the "whole corpus" is every poem of every
 input file above, shi and ci, anthologies included)
@@ -88,7 +89,6 @@ import argparse
 import collections
 import csv
 import hashlib
-import io
 import json
 import os
 import random
@@ -209,7 +209,6 @@ FAMOUS = [
     ("宋祁", "东城渐觉风光好"),
 ]
 
-LINE_MARKS = "，。？！；：、"
 ASCII_MARKS = {",": "，", ".": "。", "?": "？", "!": "！", ";": "；", ":": "："}
 NOTE = re.compile(r"[（(【\[{〔][^）)】\]}〕]*[）)】\]}〕]")
 QUOTES = re.compile(r"[“”‘’「」『』\"']")
@@ -492,7 +491,7 @@ def candidate_questions(poem, facts, counts):
         if not poem.attributed:
             counts["source: author not confirmed by a second file"] += 1
         elif not title_confirmed:
-            counts["source: title not in the full corpus under that author"] += 1
+            counts["source: title not confirmed by a second file"] += 1
         elif facts.couplet_authors[pair] != {poem.author}:
             counts["source: couplet under more than one author"] += 1
         elif is_ci and ends_sentence(first) and not ends_sentence(second):
@@ -503,7 +502,7 @@ def candidate_questions(poem, facts, counts):
                           f"{poem.author}《{poem.title}》"))
     if poem.couplets and not is_ci and poem.attributed:
         if not title_confirmed:
-            counts["author: title not in the full corpus under that author"] += 1
+            counts["author: title not confirmed by a second file"] += 1
         elif facts.title_authors[base_title(poem.title)] != {poem.author}:
             counts["author: title under more than one author"] += 1
         else:
@@ -525,7 +524,8 @@ def fits(question, counts):
 
 
 def famous_first(poems):
-    """FAMOUS in its order, then the anthologies in turn, each in its own order."""
+    """FAMOUS in its order, then the anthologies in turn, each in its own order; and how many
+    of them come from FAMOUS."""
     by_key = {}
     for poem in poems:
         by_key.setdefault((poem.author, poem.first_line()), poem)
@@ -533,8 +533,8 @@ def famous_first(poems):
     for key in FAMOUS:
         poem = by_key.get(key)
         if poem is None:
-            print(f"warning: famous poem not among the candidates: {key}", file=sys.stderr)
-        elif id(poem) not in seen:
+            sys.exit(f"famous poem not in the anthologies: {key}")
+        if id(poem) not in seen:
             ordered.append(poem)
             seen.add(id(poem))
     queues = {source: collections.deque(p for p in poems if p.source == source and
@@ -543,7 +543,7 @@ def famous_first(poems):
         for source in ROUND_ROBIN:
             if queues[source]:
                 ordered.append(queues[source].popleft())
-    return ordered
+    return ordered, len(seen)
 
 
 def select(poems, facts, counts):
@@ -551,7 +551,9 @@ def select(poems, facts, counts):
     chosen = collections.Counter()
     rows, seen_questions = [], set()
     allowed = {id(poem): candidate_questions(poem, facts, counts) for poem in poems}
-    for poem in famous_first(poems):
+    ordered, famous_count = famous_first(poems)
+    unused = [f"{p.author}《{p.title}》" for p in ordered[:famous_count] if not allowed[id(p)]]
+    for poem in ordered:
         candidates = [q for q in allowed[id(poem)] if q[2] not in seen_questions]
         taken = 0
         while candidates and taken < 2 and len(rows) < TOTAL:
@@ -569,7 +571,7 @@ def select(poems, facts, counts):
                           (q[1] is None or q[1] != question[1])]
         if len(rows) >= TOTAL:
             break
-    return rows, chosen
+    return rows, chosen, unused
 
 
 # ---------------------------------------------------------------------------------------------
@@ -614,6 +616,16 @@ def corpus_facts(poems, full):
     return facts
 
 
+def drop_repeated_poems(poems, counts):
+    """A 千家诗 poem sharing a line with a 唐诗三百首 poem of the same author is that poem."""
+    t300_lines = {(p.author, line.text) for p in poems if p.source == "t300" for line in p.lines
+                  if len(line.text) >= 5}
+    kept = [p for p in poems if p.source != "qjs" or
+            not any((p.author, line.text) in t300_lines for line in p.lines)]
+    counts["qjs: poems already in t300 (left out)"] = len(poems) - len(kept)
+    return kept
+
+
 def write_csv(path, rows):
     with open(path, "w", encoding="utf-8", newline="") as f:
         writer = csv.writer(f, lineterminator="\n")
@@ -633,6 +645,7 @@ def main():
     texts, full = read_tarball(fetch_tarball(args.work))
     poems = [p for p in anthology_poems(texts) if p.author not in UNKNOWN_AUTHORS]
     counts = collections.Counter()
+    poems = drop_repeated_poems(poems, counts)
     for poem in poems:
         poem.couplets = ci_opening(poem) if poem.source == "sc300" else shi_couplets(poem)
         counts[f"{poem.source}: couplets found"] += len(poem.couplets)
@@ -649,14 +662,7 @@ def main():
     del full
     check_couplets(poems, fortunes, facts, counts)
 
-    # A 千家诗 poem sharing a couplet with a 唐诗三百首 poem is that poem again.
-    t300_pairs = {(c[0].text, c[1].text) for p in poems if p.source == "t300" for c in p.couplets}
-    before = len(poems)
-    poems = [p for p in poems if p.source != "qjs" or
-             not any((c[0].text, c[1].text) in t300_pairs for c in p.couplets)]
-    counts["qjs: poems already in t300 (left out)"] = before - len(poems)
-
-    rows, chosen = select(poems, facts, counts)
+    rows, chosen, unused = select(poems, facts, counts)
     if len(rows) < TOTAL:
         sys.exit(f"only {len(rows)} questions; {TOTAL} wanted")
     write_csv(args.output, rows)
@@ -667,6 +673,8 @@ def main():
     print("couplets found and dropped (questions: candidates over all poems):")
     for key, value in counts.items():
         print(f"  {key}: {value}")
+    if unused:
+        print("famous poems without a question: " + "、".join(unused))
 
 
 if __name__ == "__main__":
