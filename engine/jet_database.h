@@ -28,12 +28,10 @@ struct Table {
     std::vector<std::vector<Value>> rows;
 };
 
-class FileImage;  // the file's pages, read once and decrypted
-
 // A Jet 4.0 database opened for reading. Opening reads the whole file into memory once and
 // closes it again; the file is never written or locked.
 class Database {
-public:
+  public:
     // Throws jet::Error: file missing or unreadable, not a Jet 4.0 database, damaged header,
     // or "不是有效的密码。" when the file has a password and `password` differs from it.
     static Database open(const std::filesystem::path& path, const std::u16string& password);
@@ -51,9 +49,10 @@ public:
     // no such table or the table is damaged.
     Table readTable(const std::u16string& name) const;
 
-private:
-    explicit Database(std::unique_ptr<FileImage> image);
-    std::unique_ptr<FileImage> image_;
+  private:
+    struct State;  // the file image and its catalog
+    explicit Database(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace jet

@@ -1,0 +1,87 @@
+#include "engine/jet_database.h"
+
+#include "engine/read_catalog.h"
+#include "engine/read_errors.h"
+#include "engine/read_file_image.h"
+#include "engine/read_header.h"
+#include "engine/read_long_value.h"
+#include "engine/read_row.h"
+#include "engine/read_table_def.h"
+#include "engine/read_table_scan.h"
+
+namespace jet {
+
+namespace {
+
+struct OpenedFile {
+    read::FileImage image;
+    std::vector<read::CatalogTable> catalog;
+};
+
+// Everything opening does, in order: header, password, page decoding, catalog. The password is
+// checked before any page after the header is looked at.
+OpenedFile openImage(read::FileImage image, const std::u16string& password) {
+    if (image.fileSize() == 0) read::throwNotJet4("文件是空的");
+    if (image.pageCount() == 0) {
+        read::throwNotJet4("文件只有 " + std::to_string(image.fileSize()) + " 字节，不足一页");
+    }
+    const read::DatabaseHeader header = read::readHeader(image.headerPage());
+    read::checkPassword(header, password);
+    image.decodePages(header.databaseKey);
+    auto catalog = read::readCatalog(image);
+    return {std::move(image), std::move(catalog)};
+}
+
+}  // namespace
+
+struct Database::State {
+    OpenedFile file;
+};
+
+Database::Database(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Database::Database(Database&&) noexcept = default;
+Database& Database::operator=(Database&&) noexcept = default;
+Database::~Database() = default;
+
+Database Database::open(const std::filesystem::path& path, const std::u16string& password) {
+    return Database(
+        std::make_unique<State>(State{openImage(read::FileImage::load(path), password)}));
+}
+
+Database Database::fromBytes(std::vector<std::uint8_t> bytes, const std::u16string& password) {
+    return Database(
+        std::make_unique<State>(State{openImage(read::FileImage(std::move(bytes)), password)}));
+}
+
+std::vector<std::u16string> Database::tableNames() const {
+    std::vector<std::u16string> names;
+    for (const auto& table : state_->file.catalog) {
+        if (!table.system) names.push_back(table.name);
+    }
+    return names;
+}
+
+Table Database::readTable(const std::u16string& name) const {
+    const read::CatalogTable* entry = read::findTable(state_->file.catalog, name);
+    if (!entry) throw Error("找不到表 " + read::toUtf8(name));
+
+    const read::FileImage& image = state_->file.image;
+    const read::TableDef def = read::readTableDef(image, entry->tableDefPage);
+    Table table;
+    table.name = entry->name;
+    table.columns.reserve(def.columns.size());
+    for (const auto& column : def.columns) table.columns.push_back(column.info);
+
+    read::LongValueReader longValues(image);
+    read::RowDecoder decoder(def, longValues);
+    read::TableScan scan(image, def);
+    table.rows.reserve(scan.maxRows());
+    read::RowRef row;
+    while (scan.next(row)) {
+        auto& values = table.rows.emplace_back(def.columns.size());
+        decoder.decodeAll(row, values);
+    }
+    return table;
+}
+
+}  // namespace jet

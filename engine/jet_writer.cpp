@@ -1,0 +1,220 @@
+#include "engine/jet_writer.h"
+
+#include <cassert>
+#include <chrono>
+#include <memory>
+#include <random>
+
+#include "engine/rc4.h"
+#include "engine/write_catalog.h"
+#include "engine/write_data_page.h"
+#include "engine/write_file.h"
+#include "engine/write_header.h"
+#include "engine/write_long_value.h"
+#include "engine/write_page_file.h"
+#include "engine/write_row.h"
+#include "engine/write_table_def.h"
+#include "engine/write_usage_map.h"
+#include "engine/write_validate.h"
+
+namespace jet {
+
+namespace {
+
+constexpr std::uint32_t kGlobalMapPage = 1;
+constexpr std::uint32_t kGlobalMapOwner = 1;
+constexpr std::uint32_t kMapPageOwner = 0;
+constexpr std::size_t kMapRowsPerPage =
+    (layout::kPageSize - layout::kDataSlots) / (kUsageMapRowSize + 2);
+constexpr double kUnixEpochInJetDays = 25569.0;  // 1970-01-01 counted from 1899-12-30
+
+double currentJetDate() {
+    const auto seconds =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch());
+    return kUnixEpochInJetDays + seconds.count() / 86400.0;
+}
+
+std::uint32_t pickDatabaseKey() {
+    std::random_device random;
+    std::uint32_t key = 0;
+    while (key == 0) key = random();
+    return key;
+}
+
+TableLayout userLayout(const NewTable& table) {
+    std::vector<ColumnDef> columns;
+    for (const NewColumn& column : table.columns) {
+        const std::uint16_t length =
+            column.type == ColumnType::Text ? static_cast<std::uint16_t>(column.textLength * 2) : 0;
+        columns.push_back({column.name, column.type, length});
+    }
+    return layOutColumns(std::move(columns));
+}
+
+// Map rows are reserved before the pages they describe exist: every row has the same size,
+// so where row i lands is known in advance.
+class MapRows {
+  public:
+    MapRows(PageFile& file, std::size_t count) : file_(file), count_(count) {
+        for (std::size_t i = 0; i < count; i += kMapRowsPerPage) pages_.push_back(file.allocate());
+    }
+    std::size_t reserve() {
+        assert(next_ < count_);
+        return next_++;
+    }
+    RowPointer pointer(std::size_t index) const {
+        return makeRowPointer(pages_[index / kMapRowsPerPage],
+                              static_cast<std::uint8_t>(index % kMapRowsPerPage));
+    }
+    void write(std::size_t index, const std::vector<std::uint8_t>& row) {
+        auto page = file_.page(pages_[index / kMapRowsPerPage]);
+        if (index % kMapRowsPerPage == 0) initDataPage(page, kMapPageOwner);
+        [[maybe_unused]] const auto placed = appendRow(page, row);
+        assert(placed && *placed == index % kMapRowsPerPage);
+    }
+
+  private:
+    PageFile& file_;
+    std::size_t count_;
+    std::size_t next_ = 0;
+    std::vector<std::uint32_t> pages_;
+};
+
+// One table being written: its layout, where its maps go, and the writers of its long values.
+struct TableParts {
+    TableLayout layout;
+    std::size_t ownedMap = 0;
+    std::size_t freeMap = 0;
+    struct LongValueColumn {
+        std::uint16_t number;
+        std::size_t ownedMap;
+        std::size_t freeMap;
+        std::unique_ptr<LongValueWriter> writer;
+    };
+    std::vector<LongValueColumn> longValueColumns;
+    std::vector<LongValueWriter*> writerByColumn;
+
+    static std::size_t mapRowsNeeded(const TableLayout& layout) {
+        std::size_t count = 2;
+        for (const ColumnDef& column : layout.columns) count += isLongValue(column.type) ? 2 : 0;
+        return count;
+    }
+
+    TableParts(TableLayout tableLayout, PageFile& file, MapRows& maps)
+        : layout(std::move(tableLayout)) {
+        ownedMap = maps.reserve();
+        freeMap = maps.reserve();
+        for (const ColumnDef& column : layout.columns) {
+            if (isLongValue(column.type)) {
+                const std::size_t owned = maps.reserve();
+                const std::size_t free = maps.reserve();
+                longValueColumns.push_back(
+                    {column.number, owned, free, std::make_unique<LongValueWriter>(file)});
+                writerByColumn.push_back(longValueColumns.back().writer.get());
+            } else {
+                writerByColumn.push_back(nullptr);
+            }
+        }
+    }
+
+    TableDefinition definition(bool system, std::uint32_t rowCount, const MapRows& maps) const {
+        TableDefinition result{
+            &layout, system, rowCount, maps.pointer(ownedMap), maps.pointer(freeMap), {}};
+        for (const auto& column : longValueColumns) {
+            result.longValueMaps.push_back(
+                {column.number, maps.pointer(column.ownedMap), maps.pointer(column.freeMap)});
+        }
+        return result;
+    }
+
+    // Free-space maps stay empty: nothing reads them, and a later writer simply opens new pages.
+    void writeMaps(PageFile& file, MapRows& maps, const std::vector<std::uint32_t>& dataPages) {
+        maps.write(ownedMap, encodeUsageMap(file, dataPages));
+        maps.write(freeMap, encodeUsageMap(file, {}));
+        for (const auto& column : longValueColumns) {
+            maps.write(column.ownedMap, encodeUsageMap(file, column.writer->pages()));
+            maps.write(column.freeMap, encodeUsageMap(file, {}));
+        }
+    }
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> buildDatabase(const NewTable& table, const WriteOptions& options) {
+    validateNewTable(table);
+    validatePassword(options.password);
+    const double created = options.creationDate != 0 ? options.creationDate : currentJetDate();
+    const std::uint32_t key =
+        options.encodePages ? (options.databaseKey != 0 ? options.databaseKey : pickDatabaseKey())
+                            : 0;
+
+    PageFile file;
+    [[maybe_unused]] const std::uint32_t headerPage = file.allocate();
+    [[maybe_unused]] const std::uint32_t globalMapPage = file.allocate();
+    const std::uint32_t catalogDefPage = file.allocate();
+    assert(headerPage == 0 && globalMapPage == kGlobalMapPage &&
+           catalogDefPage == layout::kCatalogTableDefPage);
+
+    TableLayout catalogColumns = catalogLayout();
+    TableLayout userColumns = userLayout(table);
+    MapRows maps(
+        file, TableParts::mapRowsNeeded(catalogColumns) + TableParts::mapRowsNeeded(userColumns));
+    TableParts catalog(std::move(catalogColumns), file, maps);
+    TableParts user(std::move(userColumns), file, maps);
+
+    const std::uint32_t catalogDataPage = file.allocate();
+    // The definition's size does not depend on the pointers inside it, so its pages can be
+    // laid out before the maps exist.
+    const std::size_t userDefSize = encodeTableDefinition(user.definition(false, 0, maps)).size();
+    std::vector<std::uint32_t> userDefPages;
+    for (std::size_t i = 0; i < tableDefinitionPageCount(userDefSize); ++i) {
+        userDefPages.push_back(file.allocate());
+    }
+
+    RowPacker userRows(file, userDefPages.front());
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        userRows.add(encodeRow(user.layout, table.rows[r], user.writerByColumn, r + 1));
+    }
+
+    initDataPage(file.page(catalogDataPage), catalogDefPage);
+    const auto catalogValues = catalogRows(userDefPages.front(), table.name, created);
+    for (std::size_t r = 0; r < catalogValues.size(); ++r) {
+        [[maybe_unused]] const auto placed =
+            appendRow(file.page(catalogDataPage),
+                      encodeRow(catalog.layout, catalogValues[r], catalog.writerByColumn, r + 1));
+        assert(placed);
+    }
+
+    catalog.writeMaps(file, maps, {catalogDataPage});
+    user.writeMaps(file, maps, userRows.pages());
+
+    const auto catalogDef = encodeTableDefinition(
+        catalog.definition(true, static_cast<std::uint32_t>(catalogValues.size()), maps));
+    writeTableDefinition(file, std::span(&catalogDefPage, 1), catalogDef);
+    const auto userDef = encodeTableDefinition(
+        user.definition(false, static_cast<std::uint32_t>(table.rows.size()), maps));
+    writeTableDefinition(file, userDefPages, userDef);
+
+    auto globalMap = file.page(kGlobalMapPage);
+    initDataPage(globalMap, kGlobalMapOwner);
+    appendRow(globalMap, encodeFreePageMap(file.pageCount()));
+    appendRow(globalMap, encodeUsageMap(file, {}));
+
+    encodeHeader(file.page(0), options.password, key, created);
+    if (key != 0) {
+        for (std::uint32_t p = 1; p < file.pageCount(); ++p) rc4Apply32(key ^ p, file.page(p));
+    }
+    return file.release();
+}
+
+void writeDatabase(const std::filesystem::path& path, const NewTable& table,
+                   const WriteOptions& options) {
+    std::error_code ec;
+    if (!options.overwrite && std::filesystem::exists(path, ec)) {
+        throw Error("文件已存在：" + pathForMessage(path) + "（要覆盖请明确指定）。");
+    }
+    const std::vector<std::uint8_t> bytes = buildDatabase(table, options);
+    writeFileInPlace(path, bytes, options.overwrite);
+}
+
+}  // namespace jet

@@ -1,0 +1,49 @@
+#include "engine/read_data_page.h"
+
+#include <string>
+
+#include "engine/byte_order.h"
+#include "engine/jet_layout.h"
+#include "engine/read_errors.h"
+
+namespace jet::read {
+
+using namespace layout;
+
+DataPage::DataPage(const FileImage& image, std::uint32_t page)
+    : bytes_(image.page(page, kPageData, "数据页")), number_(page) {
+    rowCount_ = loadU16(bytes_.data() + kDataRowCount);
+    if (kDataSlots + 2 * std::size_t{rowCount_} > kPageSize) {
+        throwDamagedPage(page, "的行数不合理（" + std::to_string(rowCount_) + "）");
+    }
+}
+
+std::uint32_t DataPage::owner() const { return loadU32(bytes_.data() + kDataOwner); }
+
+std::uint16_t DataPage::slot(std::uint32_t row) const {
+    return loadU16(bytes_.data() + kDataSlots + 2 * std::size_t{row});
+}
+
+RowRef DataPage::row(std::uint32_t row) const {
+    if (row >= rowCount_) {
+        throwDamagedPage(number_, "没有第 " + std::to_string(row) + " 行（只有 " +
+                                      std::to_string(rowCount_) + " 行）");
+    }
+    // Rows are packed downwards from the end of the page: a row ends where the previous slot's
+    // row starts, whatever that slot's flags.
+    const std::size_t start = slot(row) & kSlotOffsetMask;
+    const std::size_t end = row == 0 ? kPageSize : (slot(row - 1) & kSlotOffsetMask);
+    if (start < kDataSlots + 2 * std::size_t{rowCount_} || start > end || end > kPageSize) {
+        throwDamagedRow(number_, row, "行的位置越界");
+    }
+    return {number_, row, bytes_.subspan(start, end - start)};
+}
+
+RowRef rowAtPointer(const FileImage& image, std::uint32_t pointer, const char* role) {
+    const std::uint32_t page = pointer >> 8;
+    const std::uint32_t row = pointer & 0xFF;
+    if (page == 0) throwDamaged(std::string(role) + "的指针指向了第 0 页（文件头）");
+    return DataPage(image, page).row(row);
+}
+
+}  // namespace jet::read

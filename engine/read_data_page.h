@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "engine/read_file_image.h"
+
+namespace jet::read {
+
+// One row of a data page, located but not yet decoded.
+struct RowRef {
+    std::uint32_t page = 0;
+    std::uint32_t row = 0;
+    std::span<const std::uint8_t> bytes;
+};
+
+// The row directory of a data page (type 01): slot count, owner, slot flags and the extent of
+// each row, all checked against the page before use.
+class DataPage {
+  public:
+    // Fails unless `page` exists and is a data page with a plausible slot count.
+    DataPage(const FileImage& image, std::uint32_t page);
+
+    std::uint32_t number() const { return number_; }
+    std::uint32_t owner() const;
+    std::uint32_t rowCount() const { return rowCount_; }
+    std::uint16_t slot(std::uint32_t row) const;
+    // The bytes of row `row` (< rowCount()), whatever its flags.
+    RowRef row(std::uint32_t row) const;
+
+  private:
+    std::span<const std::uint8_t> bytes_;
+    std::uint32_t number_;
+    std::uint32_t rowCount_;
+};
+
+// Follows a page/row pointer (row number in the low byte, page in the upper three) to a row on
+// a data page. `role` names what the pointer is for in a damage report.
+RowRef rowAtPointer(const FileImage& image, std::uint32_t pointer, const char* role);
+
+}  // namespace jet::read

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Messages of the reader's failures. Every damage report names the page (and the row where
+// there is one) so that a broken file can be looked at with a hex viewer.
+namespace jet::read {
+
+// "不是 Jet 4.0 数据库：<why>"
+[[noreturn]] void throwNotJet4(std::string_view why);
+// "数据库已损坏：第 N 页<what>"
+[[noreturn]] void throwDamagedPage(std::uint32_t page, std::string_view what);
+// "数据库已损坏：第 N 页第 R 行：<what>"
+[[noreturn]] void throwDamagedRow(std::uint32_t page, std::uint32_t row, std::string_view what);
+// "数据库已损坏：<what>"
+[[noreturn]] void throwDamaged(std::string_view what);
+
+// A name from the file made printable inside a message (UTF-8, lone surrogates replaced).
+std::string toUtf8(std::u16string_view text);
+
+}  // namespace jet::read

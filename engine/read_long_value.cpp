@@ -1,0 +1,89 @@
+#include "engine/read_long_value.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/byte_order.h"
+#include "engine/read_errors.h"
+
+namespace jet::read {
+
+namespace {
+
+constexpr std::size_t kFieldHeader = 12;
+constexpr std::uint32_t kLengthMask = 0x3FFFFFFF;
+constexpr std::uint32_t kKindMask = 0xC0000000;
+constexpr std::uint32_t kKindInline = 0x80000000;
+constexpr std::uint32_t kKindOneRow = 0x40000000;
+constexpr std::uint32_t kKindChain = 0x00000000;
+constexpr std::size_t kChainLink = 4;
+
+}  // namespace
+
+// Every value of a sound file is stored once, so all of a table's long values together are
+// smaller than the file; twice its size leaves room and still stops a file whose rows share
+// one value from multiplying it.
+LongValueReader::LongValueReader(const FileImage& image)
+    : image_(image), budget_(2 * static_cast<std::uint64_t>(image.fileSize())) {}
+
+std::span<const std::uint8_t> LongValueReader::read(const RowRef& row,
+                                                    std::span<const std::uint8_t> field) {
+    if (field.size() < kFieldHeader) throwDamagedRow(row.page, row.row, "长值字段太短");
+    const std::uint32_t header = loadU32(field.data());
+    const std::uint32_t length = header & kLengthMask;
+    const std::uint32_t pointer = loadU32(field.data() + 4);
+    if (length > image_.fileSize()) {
+        throwDamagedRow(row.page, row.row,
+                        "长值长度不合理（" + std::to_string(length) + " 字节，超过文件大小）");
+    }
+    if (length > budget_) {
+        throwDamagedRow(row.page, row.row, "表中长值的总长度超过了文件大小的两倍");
+    }
+    budget_ -= length;
+
+    switch (header & kKindMask) {
+        case kKindInline:
+            if (kFieldHeader + std::size_t{length} > field.size()) {
+                throwDamagedRow(row.page, row.row, "行内长值超出了字段");
+            }
+            return field.subspan(kFieldHeader, length);
+        case kKindOneRow: {
+            const RowRef data = rowAtPointer(image_, pointer, "长值");
+            if (data.bytes.size() < length) {
+                throwDamagedRow(data.page, data.row, "长值行比记录的长度短");
+            }
+            return data.bytes.first(length);
+        }
+        case kKindChain:
+            return readChain(row, pointer, length);
+        default:
+            throwDamagedRow(row.page, row.row, "长值类型无效");
+    }
+}
+
+std::span<const std::uint8_t> LongValueReader::readChain(const RowRef& row, std::uint32_t pointer,
+                                                         std::uint32_t length) {
+    buffer_.clear();
+    visited_.clear();
+    // Collecting stops as soon as the value is complete, so a chain whose tail loops after the
+    // last needed piece does no harm.
+    while (buffer_.size() < length) {
+        if (pointer == 0) {
+            throwDamagedRow(row.page, row.row, "长值链在数据读完之前就结束了");
+        }
+        if (!visited_.insert(pointer).second) {
+            throwDamagedRow(pointer >> 8, pointer & 0xFF, "长值链出现循环");
+        }
+        const RowRef link = rowAtPointer(image_, pointer, "长值链");
+        if (link.bytes.size() < kChainLink) {
+            throwDamagedRow(link.page, link.row, "长值链的行太短");
+        }
+        const auto chunk = link.bytes.subspan(kChainLink);
+        const std::size_t take = std::min(chunk.size(), length - buffer_.size());
+        buffer_.insert(buffer_.end(), chunk.begin(), chunk.begin() + take);
+        pointer = loadU32(link.bytes.data());
+    }
+    return buffer_;
+}
+
+}  // namespace jet::read

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/read_data_page.h"
+#include "engine/read_file_image.h"
+
+namespace jet::read {
+
+// Reads Memo and OLE values: inline in the row, in one long-value row, or spread over a chain
+// of long-value rows. One reader serves one table scan and keeps a budget: a damaged file can
+// point many rows at the same large value, and the data handed out must stay within a bound
+// tied to the file's size.
+class LongValueReader {
+  public:
+    explicit LongValueReader(const FileImage& image);
+
+    // The value's bytes. The span points into the file image or into a buffer of this reader
+    // and stays valid until the next call. `row` is the row holding `field`, for messages.
+    std::span<const std::uint8_t> read(const RowRef& row, std::span<const std::uint8_t> field);
+
+  private:
+    std::span<const std::uint8_t> readChain(const RowRef& row, std::uint32_t pointer,
+                                            std::uint32_t length);
+
+    const FileImage& image_;
+    std::uint64_t budget_;
+    std::vector<std::uint8_t> buffer_;
+    std::unordered_set<std::uint32_t> visited_;
+};
+
+}  // namespace jet::read

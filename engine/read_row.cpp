@@ -1,0 +1,131 @@
+#include "engine/read_row.h"
+
+#include <string>
+
+#include "engine/byte_order.h"
+#include "engine/read_errors.h"
+#include "engine/read_text.h"
+
+namespace jet::read {
+
+RowDecoder::RowDecoder(const TableDef& table, LongValueReader& longValues)
+    : table_(table), longValues_(longValues) {}
+
+// Row layout: column count, fixed area, variable data; from the end backwards the null mask,
+// the variable-offset count, the offsets (entry i at len - M - 4 - 2i) and the end-of-data
+// offset after them.
+RowDecoder::Layout RowDecoder::parse(const RowRef& row) const {
+    const auto b = row.bytes;
+    const std::size_t len = b.size();
+    if (len < 2) throwDamagedRow(row.page, row.row, "行太短");
+    Layout layout;
+    layout.storedColumns = loadU16(b.data());
+    const std::size_t maskBytes = (layout.storedColumns + 7) / 8;
+    if (len < 2 + maskBytes) throwDamagedRow(row.page, row.row, "行比空值位图还短");
+    layout.maskStart = len - maskBytes;
+    layout.fixedLimit = layout.maskStart;
+    if (table_.varColumnCount == 0) return layout;
+
+    if (len < 2 + maskBytes + 2) throwDamagedRow(row.page, row.row, "行没有变长字段表");
+    layout.varCount = loadU16(b.data() + layout.maskStart - 2);
+    if (len < 2 + maskBytes + 2 + 2 * (layout.varCount + 1)) {
+        throwDamagedRow(row.page, row.row, "变长字段表超出了行");
+    }
+    const std::size_t tableStart = layout.maskStart - 4 - 2 * layout.varCount;
+    std::size_t previous = 2;
+    for (std::size_t i = 0; i <= layout.varCount; ++i) {
+        const std::size_t offset = varOffset(row, layout, i);
+        if (offset < previous || offset > tableStart) {
+            throwDamagedRow(row.page, row.row, "变长字段的偏移越界");
+        }
+        previous = offset;
+    }
+    layout.fixedLimit = varOffset(row, layout, 0);
+    return layout;
+}
+
+std::size_t RowDecoder::varOffset(const RowRef& row, const Layout& layout, std::size_t i) const {
+    return loadU16(row.bytes.data() + layout.maskStart - 4 - 2 * i);
+}
+
+void RowDecoder::decodeAll(const RowRef& row, std::span<Value> out) {
+    const Layout layout = parse(row);
+    for (std::size_t c = 0; c < table_.columns.size(); ++c) {
+        out[c] = decodeColumn(row, layout, table_.columns[c]);
+    }
+}
+
+void RowDecoder::decodeSome(const RowRef& row, std::span<const std::size_t> which,
+                            std::span<Value> out) {
+    const Layout layout = parse(row);
+    for (std::size_t i = 0; i < which.size(); ++i) {
+        out[i] = decodeColumn(row, layout, table_.columns[which[i]]);
+    }
+}
+
+Value RowDecoder::decodeColumn(const RowRef& row, const Layout& layout, const ColumnDef& column) {
+    const std::size_t number = column.info.number;
+    const bool set = number < layout.storedColumns &&
+                     ((row.bytes[layout.maskStart + number / 8] >> (number % 8)) & 1) != 0;
+    // A Boolean lives in the null mask alone and is never null.
+    if (column.info.type == ColumnType::Boolean) return set;
+    if (!set) return std::monostate{};
+
+    if (column.fixed) {
+        const std::size_t size = column.size != 0 ? column.size : column.info.length;
+        const std::size_t start = 2 + std::size_t{column.fixedOffset};
+        if (start + size > layout.fixedLimit) {
+            throwDamagedRow(row.page, row.row, "定长字段超出了行的定长区");
+        }
+        return convert(row, column, row.bytes.subspan(start, size));
+    }
+    // Columns added after the row was written have no entry: null.
+    if (column.varIndex >= layout.varCount) return std::monostate{};
+    const std::size_t from = varOffset(row, layout, column.varIndex);
+    const std::size_t to = varOffset(row, layout, column.varIndex + std::size_t{1});
+    return convert(row, column, row.bytes.subspan(from, to - from));
+}
+
+Value RowDecoder::convert(const RowRef& row, const ColumnDef& column,
+                          std::span<const std::uint8_t> field) {
+    const ColumnType type = column.info.type;
+    const std::uint16_t typeSize = fixedTypeSize(type);
+    if (typeSize != 0 && field.size() != typeSize) {
+        throwDamagedRow(row.page, row.row, "字段长度与列类型不符");
+    }
+    const std::uint8_t* p = field.data();
+    switch (type) {
+        case ColumnType::Byte:
+            return std::int64_t{p[0]};
+        case ColumnType::Integer:
+            return std::int64_t{static_cast<std::int16_t>(loadU16(p))};
+        case ColumnType::Long:
+            return std::int64_t{static_cast<std::int32_t>(loadU32(p))};
+        case ColumnType::Currency:
+            return static_cast<std::int64_t>(loadU64(p));
+        case ColumnType::Single:
+            return double{loadF32(p)};
+        case ColumnType::Double:
+        case ColumnType::DateTime:
+            return loadF64(p);
+        case ColumnType::Numeric: {
+            Numeric n;
+            n.negative = (p[0] & 0x80) != 0;
+            for (int w = 0; w < 4; ++w) n.words[w] = loadU32(p + 1 + 4 * w);
+            n.scale = column.info.scale;
+            return n;
+        }
+        case ColumnType::Text:
+            return decodeText(field);
+        case ColumnType::Memo:
+            return decodeText(longValues_.read(row, field));
+        case ColumnType::OLE: {
+            const auto data = longValues_.read(row, field);
+            return std::vector<std::uint8_t>(data.begin(), data.end());
+        }
+        default:  // Binary, GUID, the unnamed type 0x11: bytes as stored
+            return std::vector<std::uint8_t>(field.begin(), field.end());
+    }
+}
+
+}  // namespace jet::read

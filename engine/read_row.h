@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "engine/jet_value.h"
+#include "engine/read_data_page.h"
+#include "engine/read_long_value.h"
+#include "engine/read_table_def.h"
+
+namespace jet::read {
+
+// Turns the bytes of a row into values, checking every offset against the row first.
+class RowDecoder {
+  public:
+    RowDecoder(const TableDef& table, LongValueReader& longValues);
+
+    // One value per column of the table, in the table's column order; `out` has that size.
+    void decodeAll(const RowRef& row, std::span<Value> out);
+    // Only the columns at `which` (indexes into the table's columns); out[i] gets which[i].
+    void decodeSome(const RowRef& row, std::span<const std::size_t> which, std::span<Value> out);
+
+  private:
+    struct Layout {
+        std::size_t storedColumns = 0;  // columns the row was written with
+        std::size_t maskStart = 0;      // null mask: one bit per column number, 1 = has a value
+        std::size_t varCount = 0;       // entries of the variable-offset table
+        std::size_t fixedLimit = 0;     // fixed values must end here
+    };
+
+    Layout parse(const RowRef& row) const;
+    std::size_t varOffset(const RowRef& row, const Layout& layout, std::size_t i) const;
+    Value decodeColumn(const RowRef& row, const Layout& layout, const ColumnDef& column);
+    Value convert(const RowRef& row, const ColumnDef& column, std::span<const std::uint8_t> field);
+
+    const TableDef& table_;
+    LongValueReader& longValues_;
+};
+
+}  // namespace jet::read

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/jet_database.h"
+#include "engine/read_file_image.h"
+
+namespace jet::read {
+
+// A column as the row decoder needs it: where its value lives and how big it is.
+struct ColumnDef {
+    ColumnInfo info;
+    bool fixed = false;             // in the row's fixed area (else in the variable area)
+    std::uint16_t varIndex = 0;     // variable columns: entry of the variable-offset table
+    std::uint16_t fixedOffset = 0;  // fixed columns: offset inside the fixed area
+    std::uint16_t size = 0;         // bytes of a fixed-size type (0: the type has no fixed size)
+};
+
+struct TableDef {
+    std::uint32_t page = 0;            // first page of the definition
+    std::uint32_t rowCount = 0;        // as recorded; informative only
+    std::uint16_t varColumnCount = 0;  // > 0: rows carry a variable-offset table
+    std::uint32_t ownedPagesMap = 0;   // page/row pointer of the usage map of the data pages
+    std::vector<ColumnDef> columns;    // in column-number order
+};
+
+// Bytes of a value of a fixed-size type, 0 for types whose size the column gives.
+std::uint16_t fixedTypeSize(ColumnType type);
+
+// Reads the table definition that starts at `page`, following its page chain.
+TableDef readTableDef(const FileImage& image, std::uint32_t page);
+
+}  // namespace jet::read

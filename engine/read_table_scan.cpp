@@ -1,0 +1,68 @@
+#include "engine/read_table_scan.h"
+
+#include <algorithm>
+
+#include "engine/byte_order.h"
+#include "engine/jet_layout.h"
+#include "engine/read_errors.h"
+#include "engine/read_usage_map.h"
+
+namespace jet::read {
+
+using namespace layout;
+
+namespace {
+
+// A moved row may in principle be moved again; real files never chain further than once.
+constexpr int kMaxOverflowHops = 8;
+constexpr std::size_t kMaxSlotsPerPage = (kPageSize - kDataSlots) / 2;
+
+}  // namespace
+
+TableScan::TableScan(const FileImage& image, const TableDef& table)
+    : image_(image), table_(table), pages_(readUsageMap(image, table.ownedPagesMap)) {}
+
+std::size_t TableScan::maxRows() const {
+    return std::min<std::size_t>(table_.rowCount, pages_.size() * kMaxSlotsPerPage);
+}
+
+bool TableScan::next(RowRef& row) {
+    for (;;) {
+        if (current_ && nextSlot_ < current_->rowCount()) {
+            const std::uint32_t k = nextSlot_++;
+            const std::uint16_t slot = current_->slot(k);
+            if (slot & kSlotDeleted) continue;
+            row = current_->row(k);
+            if (slot & kSlotOverflow) row = followOverflow(row);
+            return true;
+        }
+        current_.reset();
+        if (nextPage_ == pages_.size()) return false;
+        const std::uint32_t page = pages_[nextPage_++];
+        // The map of a sound table lists only its own data pages; anything else is skipped
+        // rather than read as rows of this table.
+        if (image_.pageIfType(page, kPageData, "数据页").empty()) continue;
+        DataPage data(image_, page);
+        if (data.owner() != table_.page) continue;
+        current_.emplace(data);
+        nextSlot_ = 0;
+    }
+}
+
+RowRef TableScan::followOverflow(RowRef row) const {
+    for (int hop = 0; hop < kMaxOverflowHops; ++hop) {
+        if (row.bytes.size() < 4) throwDamagedRow(row.page, row.row, "溢出行的指针太短");
+        const std::uint32_t pointer = loadU32(row.bytes.data());
+        const std::uint32_t page = pointer >> 8;
+        if (page == 0) throwDamagedRow(row.page, row.row, "溢出行指向了第 0 页（文件头）");
+        const DataPage target(image_, page);
+        const std::uint32_t k = pointer & 0xFF;
+        RowRef moved = target.row(k);
+        // The target carries the deleted flag so that a scan sees it only once; ignore it.
+        if (!(target.slot(k) & kSlotOverflow)) return moved;
+        row = moved;
+    }
+    throwDamagedRow(row.page, row.row, "溢出行指针出现循环");
+}
+
+}  // namespace jet::read

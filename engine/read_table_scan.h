@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/read_data_page.h"
+#include "engine/read_file_image.h"
+#include "engine/read_table_def.h"
+
+namespace jet::read {
+
+// Walks a table's rows in stored order, one pass over its pages: the data pages its usage map
+// lists (pages of other owners or types are passed over), their live slots in slot order, and
+// for an overflowed row the row the data was moved to.
+class TableScan {
+  public:
+    TableScan(const FileImage& image, const TableDef& table);
+
+    // The next live row, or false at the end.
+    bool next(RowRef& row);
+
+    // An upper bound of the rows the scan can produce, for reserving.
+    std::size_t maxRows() const;
+
+  private:
+    RowRef followOverflow(RowRef row) const;
+
+    const FileImage& image_;
+    const TableDef& table_;
+    std::vector<std::uint32_t> pages_;
+    std::size_t nextPage_ = 0;
+    std::optional<DataPage> current_;
+    std::uint32_t nextSlot_ = 0;
+};
+
+}  // namespace jet::read

@@ -1,0 +1,120 @@
+#include "engine/text_codec.h"
+
+#include <algorithm>
+
+#include "engine/jet_error.h"
+
+namespace jet {
+namespace {
+
+constexpr std::size_t kMemoCompressionLimit = 1024;
+
+bool isNarrow(char16_t unit) { return unit != 0 && unit <= 0xFF; }
+bool hasZeroLowByte(char16_t unit) { return (unit & 0xFF) == 0; }
+
+// Toggling costs a byte each time, but a narrow unit can never be written in wide mode: its
+// high byte would be 00, which some readers take as a toggle.
+std::vector<std::uint8_t> compress(std::u16string_view text) {
+    std::vector<std::uint8_t> out;
+    out.reserve(2 + text.size() + text.size() / 4);
+    out.push_back(0xFF);
+    out.push_back(0xFE);
+    bool narrowMode = true;
+    for (const char16_t unit : text) {
+        if (isNarrow(unit) != narrowMode) {
+            out.push_back(0x00);
+            narrowMode = !narrowMode;
+        }
+        out.push_back(static_cast<std::uint8_t>(unit));
+        if (!narrowMode) out.push_back(static_cast<std::uint8_t>(unit >> 8));
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> plain(std::u16string_view text) {
+    std::vector<std::uint8_t> out(text.size() * 2);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        out[2 * i] = static_cast<std::uint8_t>(text[i]);
+        out[2 * i + 1] = static_cast<std::uint8_t>(text[i] >> 8);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encodeText(std::u16string_view text, TextStorage storage) {
+    const bool startsWithMarker = !text.empty() && text.front() == u'\uFEFF';
+    const bool compressible =
+        std::none_of(text.begin(), text.end(), hasZeroLowByte) &&
+        (startsWithMarker ||
+         (storage.compressible && !(storage.memo && text.size() > kMemoCompressionLimit)));
+    if (compressible) {
+        std::vector<std::uint8_t> packed = compress(text);
+        // Plain text starting with U+FEFF would read back as the compression marker.
+        if (startsWithMarker || packed.size() < text.size() * 2) return packed;
+    } else if (startsWithMarker) {
+        throw Error("文本以 U+FEFF 开头且含有低字节为零的字符（如“一”），Jet 4.0 无法无损保存。");
+    }
+    return plain(text);
+}
+
+std::u16string decodeText(std::span<const std::uint8_t> bytes) {
+    std::u16string out;
+    if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+        out.reserve(bytes.size() - 2);
+        bool narrowMode = true;
+        std::size_t i = 2;
+        while (i < bytes.size()) {
+            if (bytes[i] == 0x00) {
+                narrowMode = !narrowMode;
+                ++i;
+            } else if (narrowMode) {
+                out.push_back(static_cast<char16_t>(bytes[i]));
+                ++i;
+            } else {
+                if (i + 1 >= bytes.size()) break;
+                out.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
+                i += 2;
+            }
+        }
+        return out;
+    }
+    out.resize(bytes.size() / 2);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+    }
+    return out;
+}
+
+std::string toUtf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+}  // namespace jet

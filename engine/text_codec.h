@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace jet {
+
+// How a text may be stored: columns flagged for compression may use Jet's compressed form;
+// long memos stay plain, as Access keeps them.
+struct TextStorage {
+    bool compressible = true;
+    bool memo = false;
+};
+
+// Jet 4.0 stores texts either as plain UTF-16LE or in a compressed form that starts with
+// FF FE and toggles between one-byte and two-byte units at every 00 byte.
+
+// Encodes `text` the way every known reader splits it back into the same units. Throws
+// jet::Error for the one text no reader can get back: one that starts with U+FEFF and holds a
+// unit whose low byte is zero.
+std::vector<std::uint8_t> encodeText(std::u16string_view text, TextStorage storage);
+
+// Decodes stored bytes, compressed or plain. Odd trailing bytes are dropped; units are returned
+// exactly as stored.
+std::u16string decodeText(std::span<const std::uint8_t> bytes);
+
+// UTF-16 to UTF-8 for messages; unpaired surrogates become U+FFFD.
+std::string toUtf8(std::u16string_view text);
+
+}  // namespace jet

@@ -1,0 +1,272 @@
+#include "hand_built_file.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+#include "engine/byte_order.h"
+#include "engine/jet_layout.h"
+#include "engine/rc4.h"
+
+namespace jettest {
+
+using namespace jet::layout;
+
+namespace {
+
+constexpr std::uint32_t kMapPage = 3;
+constexpr std::uint32_t kCatalogRowsPage = 4;
+
+void put(Bytes& page, std::size_t at, const Bytes& data) {
+    std::copy(data.begin(), data.end(), page.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+}  // namespace
+
+Bytes le16(std::uint16_t v) {
+    return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
+}
+Bytes le32(std::uint32_t v) {
+    Bytes b(4);
+    jet::storeU32(b.data(), v);
+    return b;
+}
+Bytes le64(std::uint64_t v) {
+    Bytes b(8);
+    jet::storeU64(b.data(), v);
+    return b;
+}
+Bytes utf16(const std::u16string& text) {
+    Bytes b;
+    for (char16_t c : text) {
+        b.push_back(static_cast<std::uint8_t>(c));
+        b.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    return b;
+}
+Bytes concat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+std::uint32_t pointer(std::uint32_t page, std::uint32_t row) { return (page << 8) | row; }
+
+Bytes makeRow(std::uint16_t storedColumns, const Bytes& fixedArea, const std::vector<Bytes>& var,
+              const std::vector<int>& setColumns, bool varTable) {
+    Bytes row = concat({le16(storedColumns), fixedArea});
+    std::vector<std::uint16_t> offsets;
+    for (const auto& field : var) {
+        offsets.push_back(static_cast<std::uint16_t>(row.size()));
+        row.insert(row.end(), field.begin(), field.end());
+    }
+    if (varTable) {
+        const auto eod = static_cast<std::uint16_t>(row.size());
+        row = concat({row, le16(eod)});
+        for (std::size_t i = offsets.size(); i-- > 0;) row = concat({row, le16(offsets[i])});
+        row = concat({row, le16(static_cast<std::uint16_t>(var.size()))});
+    }
+    Bytes mask((storedColumns + 7) / 8, 0);
+    for (int c : setColumns) mask.at(c / 8) |= static_cast<std::uint8_t>(1 << (c % 8));
+    return concat({row, mask});
+}
+
+HandBuiltFile::HandBuiltFile() : pages_(5, Bytes(kPageSize, 0)) {
+    setDataPage(1, 1, {});
+    catalogMap_ = addInlineMap({kCatalogRowsPage});
+    const std::vector<Column> catalog = {
+        {u"Id", jet::ColumnType::Long, 0, true, 0, 0, 4},
+        {u"Name", jet::ColumnType::Text, 1, false, 0, 0, 510},
+        {u"Type", jet::ColumnType::Integer, 2, true, 1, 4, 2},
+        {u"Flags", jet::ColumnType::Long, 3, true, 1, 6, 4},
+    };
+    setTableDef(kCatalogTableDefPage, catalog, 1, catalogMap_, 0);
+    page(kCatalogTableDefPage)[40] = 0x53;
+    addCatalogRow(kCatalogTableDefPage, u"MSysObjects", 1, 0x80000000);
+}
+
+std::uint32_t HandBuiltFile::newPage() {
+    pages_.emplace_back(kPageSize, 0);
+    return pageCount() - 1;
+}
+
+void HandBuiltFile::setDataPage(std::uint32_t number, std::uint32_t owner,
+                                const std::vector<Slot>& rows) {
+    Bytes& p = page(number);
+    std::fill(p.begin(), p.end(), 0);
+    p[0] = kPageData;
+    p[1] = 1;
+    put(p, kDataOwner, le32(owner));
+    put(p, kDataRowCount, le16(static_cast<std::uint16_t>(rows.size())));
+    std::size_t end = kPageSize;
+    std::size_t used = 0;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        if (end < rows[k].bytes.size() + kDataSlots + 2 * rows.size()) {
+            throw std::logic_error("rows do not fit the page");
+        }
+        const std::size_t start = end - rows[k].bytes.size();
+        put(p, start, rows[k].bytes);
+        put(p, kDataSlots + 2 * k, le16(static_cast<std::uint16_t>(start | rows[k].flags)));
+        end = start;
+        used += rows[k].bytes.size();
+    }
+    put(p, kDataFreeSpace,
+        le16(static_cast<std::uint16_t>(kPageSize - kDataSlots - 2 * rows.size() - used)));
+}
+
+std::uint32_t HandBuiltFile::addRawMap(const Bytes& row) {
+    mapRows_.push_back({row});
+    return pointer(kMapPage, static_cast<std::uint32_t>(mapRows_.size() - 1));
+}
+
+std::uint32_t HandBuiltFile::addInlineMap(const std::vector<std::uint32_t>& pages) {
+    const std::uint32_t start = pages.empty() ? 0 : *std::min_element(pages.begin(), pages.end());
+    Bytes bitmap(64, 0);
+    for (std::uint32_t p : pages)
+        bitmap.at((p - start) / 8) |= static_cast<std::uint8_t>(1 << ((p - start) % 8));
+    return addRawMap(concat({{0}, le32(start), bitmap}));
+}
+
+std::uint32_t HandBuiltFile::addReferenceMap(const std::vector<std::uint32_t>& pages) {
+    constexpr std::uint32_t perPage = (kPageSize - 4) * 8;
+    std::vector<std::uint32_t> bitmapPages;
+    for (std::uint32_t p : pages) {
+        const std::uint32_t k = p / perPage;
+        if (bitmapPages.size() <= k) bitmapPages.resize(k + 1, 0);
+        if (bitmapPages[k] == 0) {
+            bitmapPages[k] = newPage();
+            put(page(bitmapPages[k]), 0, {kPageUsageBitmap, 1, 0, 0});
+        }
+        const std::uint32_t bit = p % perPage;
+        page(bitmapPages[k])[4 + bit / 8] |= static_cast<std::uint8_t>(1 << (bit % 8));
+    }
+    Bytes row = {1};
+    for (std::uint32_t b : bitmapPages) row = concat({row, le32(b)});
+    return addRawMap(row);
+}
+
+void HandBuiltFile::setTableDef(std::uint32_t first, const std::vector<Column>& columns,
+                                std::uint16_t varColumns, std::uint32_t ownedMap,
+                                std::uint32_t rowCount, const std::vector<std::uint32_t>& extra) {
+    Bytes def(63, 0);
+    def[0] = kPageTableDef;
+    def[1] = 1;
+    put(def, 12, le32(1625));
+    put(def, 16, le32(rowCount));
+    def[24] = 1;
+    def[40] = 0x4E;
+    put(def, 41, le16(static_cast<std::uint16_t>(columns.size())));
+    put(def, 43, le16(varColumns));
+    put(def, 45, le16(static_cast<std::uint16_t>(columns.size())));
+    put(def, 55, le32(ownedMap));
+    put(def, 59, le32(ownedMap));
+    for (const Column& c : columns) {
+        Bytes d(25, 0);
+        d[0] = static_cast<std::uint8_t>(c.type);
+        put(d, 1, le32(1625));
+        put(d, 5, le16(c.number));
+        put(d, 7, le16(c.varIndex));
+        put(d, 9, le16(c.number));
+        put(d, 11, le16(1033));
+        if (c.type == jet::ColumnType::Numeric) {
+            d[11] = c.precision;
+            d[12] = c.scale;
+        }
+        d[15] = static_cast<std::uint8_t>((c.fixed ? 0x01 : 0) | 0x02);
+        put(d, 21, le16(c.fixedOffset));
+        put(d, 23, le16(c.length));
+        def = concat({def, d});
+    }
+    for (const Column& c : columns) {
+        def = concat({def, le16(static_cast<std::uint16_t>(2 * c.name.size())), utf16(c.name)});
+    }
+    def = concat({def, {0xFF, 0xFF}});
+    put(def, 8, le32(static_cast<std::uint32_t>(def.size())));
+
+    // First page whole, then 4088 bytes on each continuation page after its own header.
+    std::vector<std::uint32_t> chain = {first};
+    chain.insert(chain.end(), extra.begin(), extra.end());
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        Bytes& p = page(chain[i]);
+        std::fill(p.begin(), p.end(), 0);
+        const std::size_t from = i == 0 ? 0 : 8;
+        const std::size_t take = std::min(kPageSize - from, def.size() - std::min(at, def.size()));
+        std::copy_n(def.begin() + static_cast<std::ptrdiff_t>(at), take,
+                    p.begin() + static_cast<std::ptrdiff_t>(from));
+        at += take;
+        p[0] = kPageTableDef;
+        p[1] = 1;
+        put(p, 2, le16(static_cast<std::uint16_t>(kPageSize - from - take)));
+        put(p, 4, le32(i + 1 < chain.size() ? chain[i + 1] : 0));
+    }
+    if (at < def.size()) throw std::logic_error("table definition needs more pages");
+}
+
+std::uint32_t HandBuiltFile::addTable(const std::u16string& name,
+                                      const std::vector<Column>& columns,
+                                      const std::vector<std::vector<Slot>>& pages,
+                                      std::uint32_t catalogFlags) {
+    const std::uint32_t tdef = newPage();
+    std::vector<std::uint32_t> dataPages;
+    std::uint32_t rows = 0;
+    for (const auto& slots : pages) {
+        const std::uint32_t p = newPage();
+        setDataPage(p, tdef, slots);
+        dataPages.push_back(p);
+        rows += static_cast<std::uint32_t>(slots.size());
+    }
+    const auto varColumns = static_cast<std::uint16_t>(
+        std::count_if(columns.begin(), columns.end(), [](const Column& c) { return !c.fixed; }));
+    setTableDef(tdef, columns, varColumns, addInlineMap(dataPages), rows);
+    addCatalogRow(tdef, name, 1, catalogFlags);
+    return tdef;
+}
+
+void HandBuiltFile::addCatalogRow(std::uint32_t id, const std::u16string& name, std::int16_t type,
+                                  std::uint32_t flags) {
+    const Bytes fixed = concat({le32(id), le16(static_cast<std::uint16_t>(type)), le32(flags)});
+    catalogRows_.push_back({makeRow(4, fixed, {utf16(name)}, {0, 1, 2, 3})});
+}
+
+Bytes HandBuiltFile::bytes(const Options& options) const {
+    HandBuiltFile copy = *this;
+    copy.setDataPage(kMapPage, 0, mapRows_);
+    copy.setDataPage(kCatalogRowsPage, kCatalogTableDefPage, catalogRows_);
+
+    Bytes& header = copy.page(0);
+    std::fill(header.begin(), header.end(), 0);
+    put(header, 0, {kPageHeader, 1, 0, 0});
+    const char engine[] = "Standard Jet DB";
+    std::memcpy(header.data() + kHeaderEngineName, engine, sizeof engine);
+    put(header, kHeaderVersion, le32(kVersionJet4));
+    put(header, kHeaderObscuredStart,
+        {0, 1, 0, 0, 1, 1, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0});
+    put(header, 0x3C, le16(1252));
+    put(header, kHeaderDatabaseKey, le32(options.databaseKey));
+    Bytes password = utf16(options.password);
+    password.resize(kHeaderPasswordLength, 0);
+    const auto mask =
+        static_cast<std::uint32_t>(static_cast<std::int32_t>(std::trunc(options.creationDate)));
+    for (std::size_t i = 0; i < password.size(); ++i) {
+        password[i] ^= static_cast<std::uint8_t>(mask >> (8 * (i % 4)));
+    }
+    put(header, kHeaderPassword, password);
+    Bytes date(8);
+    jet::storeF64(date.data(), options.creationDate);
+    put(header, kHeaderCreationDate, date);
+    jet::rc4Apply32(
+        kHeaderObscuringKey,
+        std::span<std::uint8_t>(header.data() + kHeaderObscuredStart, kHeaderObscuredLength));
+
+    Bytes file;
+    file.reserve(copy.pages_.size() * kPageSize);
+    for (std::uint32_t p = 0; p < copy.pageCount(); ++p) {
+        Bytes page = copy.pages_[p];
+        if (p > 0 && options.databaseKey != 0) jet::rc4Apply32(options.databaseKey ^ p, page);
+        file.insert(file.end(), page.begin(), page.end());
+    }
+    return file;
+}
+
+}  // namespace jettest

@@ -1,0 +1,195 @@
+// Files written by our writer must read back identically in the two independent readers:
+// Debian's mdbtools (mdb-export) and npm's mdb-reader. In CI both must be installed; elsewhere
+// a missing peer skips its test.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/jet_writer.h"
+#include "engine/text_codec.h"
+#include "tests/engine/writer_samples.h"
+#include "tools/varnelo-bank/dump_format.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using writer_samples::Sample;
+
+bool inCi() {
+    const char* ci = std::getenv("CI");
+    return ci && std::string(ci) == "true";
+}
+
+bool commandWorks(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Runs `command` (its stdout to a file) and returns that output; fails the test on a non-zero
+// exit status.
+std::string run(const std::string& command, const fs::path& output) {
+    const std::string line =
+        command + " >'" + output.string() + "' 2>'" + output.string() + ".err'";
+    const int status = std::system(line.c_str());
+    std::ifstream in(output, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::ifstream err(output.string() + ".err");
+    std::stringstream errText;
+    errText << err.rdbuf();
+    EXPECT_EQ(status, 0) << command << "\n" << errText.str();
+    return text.str();
+}
+
+// mdb-export's CSV: comma-separated, fields in double quotes with "" for a quote, newlines
+// allowed inside quotes.
+std::vector<std::vector<std::string>> parseCsv(const std::string& text) {
+    std::vector<std::vector<std::string>> records;
+    std::vector<std::string> record;
+    std::string field;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+                field.push_back('"');
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field.push_back(c);
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            record.push_back(std::move(field));
+            field.clear();
+        } else if (c == '\n') {
+            record.push_back(std::move(field));
+            field.clear();
+            records.push_back(std::move(record));
+            record.clear();
+        } else {
+            field.push_back(c);
+        }
+    }
+    return records;
+}
+
+// How mdb-export shows a value: null and empty alike, each character beyond the BMP as "??"
+// (it converts from UCS-2).
+std::string mdbExportView(const jet::Value& value) {
+    if (const auto* n = std::get_if<std::int64_t>(&value)) return std::to_string(*n);
+    if (const auto* s = std::get_if<std::u16string>(&value)) {
+        std::u16string bmp;
+        for (const char16_t unit : *s)
+            bmp.push_back(unit >= 0xD800 && unit <= 0xDFFF ? u'?' : unit);
+        return jet::toUtf8(bmp);
+    }
+    return "";
+}
+
+std::string expectedDump(const jet::NewTable& table) {
+    jet::Table view;
+    for (const auto& column : table.columns) view.columns.push_back({column.name, column.type});
+    view.rows = table.rows;
+    std::ostringstream out;
+    varnelo::bank_tool::writeTable(out, view);
+    return out.str();
+}
+
+class PeerCrossCheck : public testing::TestWithParam<Sample> {
+  protected:
+    fs::path writeSample() {
+        const fs::path dir = fs::path(testing::TempDir()) / "varnelo_peers";
+        fs::create_directories(dir);
+        const fs::path file = dir / (GetParam().name + ".mdb");
+        jet::WriteOptions options = GetParam().options;
+        options.overwrite = true;
+        jet::writeDatabase(file, GetParam().table, options);
+        return file;
+    }
+
+    void requirePeer(bool available, const char* what) {
+        if (available) return;
+        if (inCi()) FAIL() << what << " is missing: the test command installs it";
+        GTEST_SKIP() << what << " is not installed";
+    }
+};
+
+TEST_P(PeerCrossCheck, MdbExportReadsTheSameRows) {
+    requirePeer(commandWorks("command -v mdb-export"), "mdb-export (Debian package mdbtools)");
+    if (IsSkipped() || HasFatalFailure()) return;
+    const fs::path file = writeSample();
+    const jet::NewTable& table = GetParam().table;
+
+    const std::string tables =
+        run("mdb-tables -1 '" + file.string() + "'", file.string() + ".tables");
+    EXPECT_EQ(tables, jet::toUtf8(table.name) + "\n");
+
+    const auto records =
+        parseCsv(run("mdb-export '" + file.string() + "' '" + jet::toUtf8(table.name) + "'",
+                     file.string() + ".csv"));
+    ASSERT_EQ(records.size(), table.rows.size() + 1);
+    ASSERT_EQ(records[0].size(), table.columns.size());
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+        EXPECT_EQ(records[0][c], jet::toUtf8(table.columns[c].name));
+    }
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        ASSERT_EQ(records[r + 1].size(), table.columns.size()) << "row " << r + 1;
+        for (std::size_t c = 0; c < table.columns.size(); ++c) {
+            EXPECT_EQ(records[r + 1][c], mdbExportView(table.rows[r][c]))
+                << "row " << r + 1 << ", column " << jet::toUtf8(table.columns[c].name);
+        }
+    }
+}
+
+TEST_P(PeerCrossCheck, MdbReaderReadsTheSameRows) {
+    const std::string peers = VARNELO_PEERS_DIR;
+    requirePeer(commandWorks("node --version") &&
+                    fs::exists(fs::path(peers) / "node_modules" / "mdb-reader"),
+                "npm mdb-reader (scripts/peers.sh) with node");
+    if (IsSkipped() || HasFatalFailure()) return;
+    const fs::path file = writeSample();
+    const jet::NewTable& table = GetParam().table;
+    const std::string password = jet::toUtf8(GetParam().options.password);
+    const std::string dump =
+        run("node '" VARNELO_MDB_READER_SCRIPT "' '" + peers + "' '" + file.string() + "' '" +
+                jet::toUtf8(table.name) + "' '" + password + "'",
+            file.string() + ".tsv");
+    const std::string expected = expectedDump(table);
+    EXPECT_EQ(dump.size(), expected.size());
+    // Line by line, so that a failure names the row instead of printing megabytes.
+    std::istringstream got(dump), want(expected);
+    std::string gotLine, wantLine;
+    for (std::size_t line = 1; std::getline(want, wantLine); ++line) {
+        ASSERT_TRUE(std::getline(got, gotLine)) << "missing line " << line;
+        ASSERT_EQ(gotLine, wantLine) << "line " << line;
+    }
+}
+
+TEST_P(PeerCrossCheck, MdbReaderFindsThePassword) {
+    const std::string peers = VARNELO_PEERS_DIR;
+    requirePeer(commandWorks("node --version") &&
+                    fs::exists(fs::path(peers) / "node_modules" / "mdb-reader"),
+                "npm mdb-reader (scripts/peers.sh) with node");
+    if (IsSkipped() || HasFatalFailure()) return;
+    const fs::path file = writeSample();
+    const std::string stored = run(
+        "node '" VARNELO_MDB_READER_SCRIPT "' '" + peers + "' '" + file.string() + "' --password",
+        file.string() + ".password");
+    EXPECT_EQ(stored, jet::toUtf8(GetParam().options.password) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(WriterSamples, PeerCrossCheck,
+                         testing::ValuesIn(writer_samples::allSamples()),
+                         [](const testing::TestParamInfo<Sample>& info) {
+                             return info.param.name;
+                         });
+
+}  // namespace

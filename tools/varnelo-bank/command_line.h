@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+
+namespace varnelo::bank_tool {
+
+enum class CommandKind { Help, Create, Dump, Check };
+
+struct CommandLine {
+    CommandKind kind = CommandKind::Help;
+    std::string file;  // UTF-8
+    std::optional<std::string> password;
+    std::optional<std::string> passwordFile;
+    std::optional<std::string> table;
+    bool force = false;
+};
+
+struct UsageError {
+    std::string message;  // Chinese, one line
+};
+
+// Parses the arguments after the program name. --help (or -h) anywhere asks for help.
+std::variant<CommandLine, UsageError> parseCommandLine(std::span<const std::string> args);
+
+// The text --help prints.
+std::string helpText();
+
+}  // namespace varnelo::bank_tool

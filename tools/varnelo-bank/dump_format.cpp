@@ -1,0 +1,167 @@
+#include "tools/varnelo-bank/dump_format.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/text_codec.h"
+
+namespace varnelo::bank_tool {
+
+namespace {
+
+std::string hex(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t count) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t i = from; i < from + count && i < bytes.size(); ++i) {
+        out.push_back(kDigits[bytes[i] >> 4]);
+        out.push_back(kDigits[bytes[i] & 0x0F]);
+    }
+    return out;
+}
+
+// Stored little-endian for the first three groups, as stored for the last two.
+std::string formatGuid(const std::vector<std::uint8_t>& b) {
+    if (b.size() != 16) return hex(b, 0, b.size());
+    const std::vector<std::uint8_t> order = {b[3], b[2], b[1], b[0], b[5], b[4], b[7], b[6]};
+    return "{" + hex(order, 0, 4) + "-" + hex(order, 4, 2) + "-" + hex(order, 6, 2) + "-" +
+           hex(b, 8, 2) + "-" + hex(b, 10, 6) + "}";
+}
+
+template <typename Number>
+std::string shortest(Number value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string formatCurrency(std::int64_t tenThousandths) {
+    const bool negative = tenThousandths < 0;
+    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(tenThousandths)
+                                             : static_cast<std::uint64_t>(tenThousandths);
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, "%04u", static_cast<unsigned>(magnitude % 10000));
+    return (negative ? "-" : "") + std::to_string(magnitude / 10000) + "." + fraction;
+}
+
+// Days since 1970-01-01 to a civil date (proleptic Gregorian).
+void civilFromDays(std::int64_t days, std::int64_t& year, unsigned& month, unsigned& day) {
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const auto dayOfEra = static_cast<unsigned>(days - era * 146097);
+    const unsigned yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const unsigned mp = (5 * dayOfYear + 2) / 153;
+    day = dayOfYear - (153 * mp + 2) / 5 + 1;
+    month = mp < 10 ? mp + 3 : mp - 9;
+    year = static_cast<std::int64_t>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0);
+}
+
+// Jet dates count days from 1899-12-30; for negative values the fraction still runs forward
+// from the start of the day.
+std::string formatDateTime(double value) {
+    constexpr double kLimit = 1e8;  // far beyond year 9999
+    if (!std::isfinite(value) || std::fabs(value) > kLimit) return shortest(value);
+    const double wholeDays = std::trunc(value);
+    auto seconds = static_cast<std::int64_t>(std::llround(std::fabs(value - wholeDays) * 86400.0));
+    std::int64_t days = static_cast<std::int64_t>(wholeDays) - 25569;
+    if (seconds >= 86400) {
+        seconds -= 86400;
+        days += 1;
+    }
+    std::int64_t year = 0;
+    unsigned month = 0, day = 0;
+    civilFromDays(days, year, month, day);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02u %02u:%02u:%02u",
+                  static_cast<long long>(year), month, day, static_cast<unsigned>(seconds / 3600),
+                  static_cast<unsigned>(seconds / 60 % 60), static_cast<unsigned>(seconds % 60));
+    return buffer;
+}
+
+std::string formatNumeric(const jet::Numeric& number) {
+    std::uint32_t words[4] = {number.words[0], number.words[1], number.words[2], number.words[3]};
+    std::string digits;
+    auto isZero = [&] { return !(words[0] | words[1] | words[2] | words[3]); };
+    do {
+        std::uint64_t remainder = 0;
+        for (std::uint32_t& word : words) {
+            const std::uint64_t current = (remainder << 32) | word;
+            word = static_cast<std::uint32_t>(current / 10);
+            remainder = current % 10;
+        }
+        digits.insert(digits.begin(), static_cast<char>('0' + remainder));
+    } while (!isZero());
+    if (number.scale > 0) {
+        if (digits.size() <= number.scale) digits.insert(0, number.scale + 1 - digits.size(), '0');
+        digits.insert(digits.size() - number.scale, ".");
+    }
+    return (number.negative ? "-" : "") + digits;
+}
+
+}  // namespace
+
+std::string escapeField(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string formatField(const jet::Value& value, jet::ColumnType type) {
+    using jet::ColumnType;
+    if (jet::isNull(value)) return "\\N";
+    if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "1" : "0";
+    if (const auto* integer = std::get_if<std::int64_t>(&value)) {
+        return type == ColumnType::Currency ? formatCurrency(*integer) : std::to_string(*integer);
+    }
+    if (const auto* real = std::get_if<double>(&value)) {
+        if (type == ColumnType::DateTime) return formatDateTime(*real);
+        if (type == ColumnType::Single) return shortest(static_cast<float>(*real));
+        return shortest(*real);
+    }
+    if (const auto* text = std::get_if<std::u16string>(&value)) {
+        return escapeField(jet::toUtf8(*text));
+    }
+    if (const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&value)) {
+        return type == ColumnType::GUID ? formatGuid(*bytes) : hex(*bytes, 0, bytes->size());
+    }
+    return formatNumeric(std::get<jet::Numeric>(value));
+}
+
+void writeTable(std::ostream& out, const jet::Table& table) {
+    std::string line;
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+        if (c > 0) line.push_back('\t');
+        line += escapeField(jet::toUtf8(table.columns[c].name));
+    }
+    out << line << '\n';
+    for (const auto& row : table.rows) {
+        line.clear();
+        for (std::size_t c = 0; c < row.size() && c < table.columns.size(); ++c) {
+            if (c > 0) line.push_back('\t');
+            line += formatField(row[c], table.columns[c].type);
+        }
+        out << line << '\n';
+    }
+}
+
+}  // namespace varnelo::bank_tool

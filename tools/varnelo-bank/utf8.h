@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace varnelo::bank_tool {
+
+// Strict UTF-8 to UTF-16: nothing when the bytes are not well-formed UTF-8 (overlong forms,
+// surrogates and code points past U+10FFFF included).
+std::optional<std::u16string> utf8ToUtf16(std::string_view text);
+
+// Number of characters (code points) in a UTF-16 text; a surrogate pair counts once.
+std::size_t characterCount(std::u16string_view text);
+
+}  // namespace varnelo::bank_tool
