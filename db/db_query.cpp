@@ -1,13 +1,12 @@
 #include "db/db_query.h"
 
-#include <algorithm>
 #include <new>
 #include <numeric>
 #include <optional>
 
+#include "db/row_order.h"
 #include "db/sql_command.h"
 #include "db/unicode_text.h"
-#include "db/value_order.h"
 #include "engine/jet_database.h"
 
 namespace db {
@@ -57,25 +56,15 @@ void Query::open() {
     }
 
     std::vector<std::size_t> order(table->rows.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
     if (command.orderColumn) {
         const auto column = findColumn(*table, *command.orderColumn);
         if (!column) {
             throw Error("ORDER BY 中的列" + quotedName(*command.orderColumn) + "不在表" +
                         quotedName(command.table) + "中。");
         }
-        const auto& rows = table->rows;
-        const std::size_t c = *column;
-        // Stable in both directions, so that rows of equal value keep their stored order.
-        if (command.descending) {
-            std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-                return compareValues(cell(rows[a], c), cell(rows[b], c)) > 0;
-            });
-        } else {
-            std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-                return compareValues(cell(rows[a], c), cell(rows[b], c)) < 0;
-            });
-        }
+        order = sortedRowOrder(table->rows, *column, command.descending);
+    } else {
+        std::iota(order.begin(), order.end(), std::size_t{0});
     }
     table_ = std::move(table);
     order_ = std::move(order);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <stdexcept>
 
 #include "platform/application.h"
 #include "platform/fonts.h"
@@ -58,6 +59,8 @@ TfrmMain::TfrmMain(const QString& sideFileFolder)
         FormCreate(this);
     } catch (const std::exception& error) {
         platform::ReportException(error);
+    } catch (...) {
+        platform::ReportException(std::runtime_error("程序内部错误"));
     }
     for (QWidget* child : findChildren<QWidget*>()) {
         child->setAttribute(Qt::WA_InputMethodEnabled, false);

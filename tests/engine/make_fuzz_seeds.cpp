@@ -1,0 +1,127 @@
+// Writes the fuzzer's seed corpus: small files from the writer (plain, encoded, with a
+// password, with chained memos) and one assembled by hand that holds what the writer never
+// produces (every column type, deleted and overflow rows, a reference usage map, one-row long
+// values). Run once and commit the output:  make_fuzz_seeds fuzz/corpus
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/byte_order.h"
+#include "engine/jet_writer.h"
+#include "hand_built_file.h"
+
+namespace {
+
+using jet::ColumnType;
+using jettest::Bytes;
+using jettest::concat;
+using jettest::le16;
+using jettest::le32;
+using jettest::le64;
+using jettest::makeRow;
+using jettest::pointer;
+using jettest::utf16;
+
+void save(const std::filesystem::path& dir, const std::string& name, const Bytes& bytes) {
+    std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    std::printf("%s: %zu bytes\n", name.c_str(), bytes.size());
+}
+
+jet::NewTable questions(int rows, std::size_t memoLength) {
+    jet::NewTable table{u"questions",
+                        {{u"ID", ColumnType::Long},
+                         {u"QUESTION", ColumnType::Memo},
+                         {u"ANSWER", ColumnType::Memo},
+                         {u"TITLE", ColumnType::Text, 20}},
+                        {}};
+    const std::u16string texts[] = {u"床前明月光",   u"",           u"一去二三里", u"\uFEFFabc",
+                                    u"\U00020000诗", u"plain ascii"};
+    for (int r = 0; r < rows; ++r) {
+        std::vector<jet::Value> row;
+        row.push_back(r == 2 ? jet::Value{} : jet::Value{std::int64_t{r + 1}});
+        row.push_back(texts[r % 6]);
+        row.push_back(r == 0 ? std::u16string(memoLength, u'静') : texts[(r + 1) % 6]);
+        row.push_back(r == 3 ? jet::Value{} : jet::Value{texts[(r + 2) % 6]});
+        table.rows.push_back(std::move(row));
+    }
+    return table;
+}
+
+jet::WriteOptions options(std::u16string password = u"", bool encode = false) {
+    jet::WriteOptions o;
+    o.password = std::move(password);
+    o.encodePages = encode;
+    o.databaseKey = encode ? 0x1234ABCD : 0;
+    o.creationDate = 45000.5;
+    return o;
+}
+
+Bytes handBuiltAllTypes() {
+    const std::vector<jettest::Column> columns = {
+        {u"Flag", ColumnType::Boolean, 0, true, 0, 0, 0},
+        {u"Byte", ColumnType::Byte, 1, true, 0, 0, 1},
+        {u"Int", ColumnType::Integer, 2, true, 0, 1, 2},
+        {u"Money", ColumnType::Currency, 3, true, 0, 3, 8},
+        {u"Single", ColumnType::Single, 4, true, 0, 11, 4},
+        {u"When", ColumnType::DateTime, 5, true, 0, 15, 8},
+        {u"Guid", ColumnType::GUID, 6, true, 0, 23, 16},
+        {u"Exact", ColumnType::Numeric, 7, true, 0, 39, 17, 18, 2},
+        {u"Bin", ColumnType::Binary, 8, false, 0, 0, 255},
+        {u"Text", ColumnType::Text, 9, false, 1, 0, 510},
+        {u"Ole", ColumnType::OLE, 10, false, 2, 0, 0},
+        {u"Memo", ColumnType::Memo, 11, false, 3, 0, 0},
+    };
+    jettest::HandBuiltFile file;
+    const std::uint32_t tdef = file.newPage();
+    const std::uint32_t data = file.newPage();
+    const std::uint32_t moved = file.newPage();
+    const std::uint32_t lval = file.newPage();
+    const Bytes fixed = concat({{7},
+                                le16(65000),
+                                le64(123456789),
+                                le32(0x3FC00000),
+                                le64(0x40E5F3C000000000),
+                                Bytes(16, 0x5A),
+                                concat({{0x80}, le32(0), le32(0), le32(0), le32(12345)})});
+    const auto row = [&](int id, std::vector<int> set) {
+        const Bytes memo = concat({le32(6 | 0x40000000u), le32(pointer(lval, 0)), le32(0)});
+        const Bytes ole = concat({le32(3 | 0x80000000u), le32(0), le32(0), {1, 2, 3}});
+        return makeRow(12, fixed,
+                       {{0, 1, static_cast<std::uint8_t>(id)},
+                        concat({{0xFF, 0xFE, 'a', 'b', 0}, utf16(u"诗")}),
+                        ole,
+                        memo},
+                       set);
+    };
+    file.setDataPage(lval, 0x4C41564C, {{utf16(u"长值行")}});
+    file.setDataPage(data, tdef,
+                     {{row(1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})},
+                      {row(2, {}), 0xC000},
+                      {le32(pointer(moved, 0)), 0x4000},
+                      {row(4, {1, 3, 5, 9})}});
+    file.setDataPage(moved, tdef, {{row(3, {0, 2, 4, 6, 8, 10}), 0x8000}});
+    file.setTableDef(tdef, columns, 4, file.addReferenceMap({data, moved}), 3);
+    file.addCatalogRow(tdef, u"all_types", 1, 0);
+    return file.bytes();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path dir = argv[1];
+    std::filesystem::create_directories(dir);
+    save(dir, "writer_small.mdb", jet::buildDatabase(questions(6, 10), options()));
+    save(dir, "writer_encoded.mdb", jet::buildDatabase(questions(6, 10), options(u"", true)));
+    save(dir, "writer_password.mdb", jet::buildDatabase(questions(2, 10), options(u"pw")));
+    save(dir, "writer_chained_memo.mdb", jet::buildDatabase(questions(3, 5000), options()));
+    save(dir, "writer_one_row_memo.mdb", jet::buildDatabase(questions(2, 1500), options()));
+    save(dir, "hand_all_types.mdb", handBuiltAllTypes());
+    return 0;
+}
