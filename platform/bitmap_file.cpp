@@ -1,19 +1,25 @@
 #include "platform/bitmap_file.h"
 
 #include <QFile>
+#include <QtEndian>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 
 namespace platform {
 namespace {
 
-// A picture file beyond this size is not read at all; the largest picture Qt would decode
-// (its allocation limit) is far smaller.
+// A picture file beyond this size is not read at all.
 constexpr qint64 kLargestBitmapFile = 256 * 1024 * 1024;
+// Nor is a picture that would take more memory than this once decoded (Qt's own reader stops at
+// the same figure).
+constexpr std::int64_t kLargestDecodedBytes = 128 * 1024 * 1024;
 
-constexpr std::uint32_t kFileHeaderSize = 14;
-constexpr std::uint32_t kCoreHeaderSize = 12;  // the old OS/2 form with 16-bit sizes
-constexpr std::uint32_t kInfoHeaderSize = 40;
+constexpr std::int64_t kFileHeaderSize = 14;
+constexpr std::int64_t kCoreHeaderSize = 12;  // the old OS/2 form with 16-bit sizes
+constexpr std::int64_t kInfoHeaderSize = 40;
 
 // Compression codes of the info header.
 constexpr std::uint32_t kRgb = 0;
@@ -33,59 +39,114 @@ bool KnownDepth(std::uint32_t bits) {
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
-}  // namespace
-
-bool BitmapDataComplete(const QByteArray& bytes) {
-    const auto size = std::int64_t(bytes.size());
-    if (size < kFileHeaderSize + 4 || bytes[0] != 'B' || bytes[1] != 'M') return false;
-    const std::int64_t pixelOffset = U32(bytes, 10);
-    const std::int64_t headerSize = U32(bytes, kFileHeaderSize);
-    if (kFileHeaderSize + headerSize > size) return false;
-
+// What the headers of a bitmap file say, once they have been found consistent with the file.
+struct BitmapLayout {
     std::int64_t width = 0;
     std::int64_t height = 0;
+    bool topDown = false;
     std::uint32_t bits = 0;
     std::uint32_t compression = kRgb;
+    std::int64_t pixelOffset = 0;
+    std::int64_t rowBytes = 0;  // uncompressed forms only
+};
+
+std::optional<BitmapLayout> CompleteLayout(const QByteArray& bytes) {
+    const auto size = std::int64_t(bytes.size());
+    if (size < kFileHeaderSize + 4 || bytes[0] != 'B' || bytes[1] != 'M') return std::nullopt;
+    BitmapLayout layout;
+    layout.pixelOffset = U32(bytes, 10);
+    const std::int64_t headerSize = U32(bytes, kFileHeaderSize);
+    if (kFileHeaderSize + headerSize > size) return std::nullopt;
+
     std::int64_t declaredDataSize = 0;
     if (headerSize == kCoreHeaderSize) {
-        width = U16(bytes, 18);
-        height = U16(bytes, 20);
-        bits = U16(bytes, 24);
+        layout.width = U16(bytes, 18);
+        layout.height = U16(bytes, 20);
+        layout.bits = U16(bytes, 24);
     } else if (headerSize >= kInfoHeaderSize) {
-        width = std::int32_t(U32(bytes, 18));
-        height = std::abs(std::int64_t(std::int32_t(U32(bytes, 22))));  // negative: top down
-        bits = U16(bytes, 28);
-        compression = U32(bytes, 30);
+        layout.width = std::int32_t(U32(bytes, 18));
+        const std::int64_t height = std::int32_t(U32(bytes, 22));
+        layout.topDown = height < 0;
+        layout.height = std::abs(height);
+        layout.bits = U16(bytes, 28);
+        layout.compression = U32(bytes, 30);
         declaredDataSize = U32(bytes, 34);
     } else {
-        return false;
+        return std::nullopt;
     }
-    if (width <= 0 || height <= 0 || !KnownDepth(bits)) return false;
-    if (pixelOffset < kFileHeaderSize + headerSize || pixelOffset > size) return false;
+    if (layout.width <= 0 || layout.height <= 0 || !KnownDepth(layout.bits)) return std::nullopt;
+    if (layout.width * layout.height * 4 > kLargestDecodedBytes) return std::nullopt;
+    if (layout.pixelOffset < kFileHeaderSize + headerSize || layout.pixelOffset > size) {
+        return std::nullopt;
+    }
 
     std::int64_t needed = 0;
-    if (compression == kRgb || compression == kBitFields) {
-        const std::int64_t rowBytes = (width * bits + 31) / 32 * 4;
-        needed = rowBytes * height;
-    } else if ((compression == kRle8 && bits == 8) || (compression == kRle4 && bits == 4)) {
+    if (layout.compression == kRgb || layout.compression == kBitFields) {
+        layout.rowBytes = (layout.width * layout.bits + 31) / 32 * 4;
+        needed = layout.rowBytes * layout.height;
+    } else if ((layout.compression == kRle8 && layout.bits == 8) ||
+               (layout.compression == kRle4 && layout.bits == 4)) {
         // Run-length data has no size of its own; the header must state it.
-        if (declaredDataSize == 0) return false;
+        if (declaredDataSize == 0) return std::nullopt;
         needed = declaredDataSize;
     } else {
-        return false;  // JPEG, PNG or unknown compressions: not something we can draw
+        return std::nullopt;  // JPEG, PNG or unknown compressions: not something we can draw
     }
-    return needed <= size - pixelOffset;
+    if (needed > size - layout.pixelOffset) return std::nullopt;
+    return layout;
 }
+
+// Plain 24- and 32-bit pictures, by far the most common kind, are decoded here rather than by
+// Qt's general reader, which takes several times as long; the picture is read while the window
+// is being created. A pixel is stored blue, green, red (and an unused fourth byte, which the
+// system's own drawing ignores too), so four bytes read as one little-endian number are already
+// 0x??RRGGBB.
+QImage DecodeTrueColour(const QByteArray& bytes, const BitmapLayout& layout) {
+    QImage image(int(layout.width), int(layout.height), QImage::Format_RGB32);
+    if (image.isNull()) return image;
+    const std::int64_t step = layout.bits / 8;
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    for (std::int64_t y = 0; y < layout.height; ++y) {
+        const std::int64_t fileRow = layout.topDown ? y : layout.height - 1 - y;
+        const std::uint8_t* source = data + layout.pixelOffset + fileRow * layout.rowBytes;
+        auto* target = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
+        // The last pixel of a 24-bit row may end the file: it is read byte by byte.
+        const std::int64_t wholeWords = step == 4 ? layout.width : layout.width - 1;
+        for (std::int64_t x = 0; x < wholeWords; ++x, source += step) {
+            std::uint32_t word;
+            std::memcpy(&word, source, sizeof word);
+            if constexpr (std::endian::native != std::endian::little)
+                word = qFromLittleEndian(word);
+            target[x] = word | 0xFF000000u;
+        }
+        if (wholeWords < layout.width) {
+            target[wholeWords] = qRgb(source[2], source[1], source[0]);
+        }
+    }
+    return image;
+}
+
+}  // namespace
+
+bool BitmapDataComplete(const QByteArray& bytes) { return CompleteLayout(bytes).has_value(); }
 
 bool ReadBitmapFile(const QString& path, QImage& image) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestBitmapFile) return false;
     const QByteArray bytes = file.readAll();
-    if (!BitmapDataComplete(bytes)) return false;
+    const std::optional<BitmapLayout> layout = CompleteLayout(bytes);
+    if (!layout) return false;
     QImage decoded;
-    if (!decoded.loadFromData(bytes, "BMP") || decoded.isNull()) return false;
+    if (layout->compression == kRgb && (layout->bits == 24 || layout->bits == 32)) {
+        decoded = DecodeTrueColour(bytes, *layout);
+    } else if (!decoded.loadFromData(bytes, "BMP")) {
+        return false;
+    }
+    if (decoded.isNull()) return false;
     // One conversion now keeps every later stretch over the window a plain scaled copy.
-    image = decoded.convertToFormat(QImage::Format_RGB32);
+    image = decoded.format() == QImage::Format_RGB32
+                ? decoded
+                : decoded.convertToFormat(QImage::Format_RGB32);
     return true;
 }
 

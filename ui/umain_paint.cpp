@@ -21,10 +21,10 @@ constexpr int kMarkArm = 20;
 }  // namespace
 
 void TfrmMain::LoadIconFile() {
-    // The executable's own icon first, so that an unusable side file leaves exactly that one.
-    QApplication::setWindowIcon(ui::BuiltInIcon());
+    // The icon built into the program stays when the side file is missing or unusable. It is
+    // decoded only then: decoding icons is a good part of the start-up time.
     const QIcon icon = platform::ReadIconFile(SideFilePath(QStringLiteral("Quillmere.ico")));
-    if (!icon.isNull()) QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(icon.isNull() ? ui::BuiltInIcon() : icon);
 }
 
 void TfrmMain::PrepareBackground() {

@@ -111,6 +111,10 @@ int main(int argc, char* argv[]) {
     fs::permissions(largeFolder / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     setenv("XDG_RUNTIME_DIR", (largeFolder / "runtime").c_str(), 1);
     MakeLargeBank(largeFolder);
+    // Both runs dress the window as shipped: the icon and the background picture beside the bank.
+    for (const char* side : {"Quillmere.ico", "bg_poetry.bmp"}) {
+        if (fs::exists(bin / side)) fs::copy_file(bin / side, largeFolder / side);
+    }
     std::printf("large bank: 100000 questions, %.1f MiB\n",
                 fs::file_size(largeFolder / "db21.mdb") / 1048576.0);
 

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -31,21 +32,30 @@ void PutU32(QByteArray& bytes, int at, quint32 value) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = char((value >> (8 * i)) & 0xFF);
 }
 
-// A 24-bit bitmap written by hand, top down when `height` is negative.
-QByteArray HandMadeBitmap(int width, int height) {
+// A bitmap of 24 or 32 bits written by hand, top down when `height` is negative, with the old
+// 12-byte core header when `core` is set; its pixel bytes are a pattern.
+QByteArray HandMadeBitmap(int width, int height, int bits = 24, bool core = false) {
     const int rows = height < 0 ? -height : height;
-    const int stride = (width * 3 + 3) / 4 * 4;
-    QByteArray bytes(14 + 40 + stride * rows, '\0');
+    const int stride = (width * bits / 8 + 3) / 4 * 4;
+    const int headerSize = core ? 12 : 40;
+    QByteArray bytes(14 + headerSize + stride * rows, '\0');
     bytes[0] = 'B';
     bytes[1] = 'M';
     PutU32(bytes, 2, quint32(bytes.size()));
-    PutU32(bytes, 10, 54);
-    PutU32(bytes, 14, 40);
-    PutU32(bytes, 18, quint32(width));
-    PutU32(bytes, 22, quint32(height));
-    bytes[26] = 1;
-    bytes[28] = 24;
-    for (int i = 54; i < bytes.size(); ++i) bytes[i] = char(0x40 + i % 64);
+    PutU32(bytes, 10, quint32(14 + headerSize));
+    PutU32(bytes, 14, quint32(headerSize));
+    if (core) {
+        bytes[18] = char(width);
+        bytes[20] = char(height);
+        bytes[22] = 1;
+        bytes[24] = char(bits);
+    } else {
+        PutU32(bytes, 18, quint32(width));
+        PutU32(bytes, 22, quint32(height));
+        bytes[26] = 1;
+        bytes[28] = char(bits);
+    }
+    for (int i = 14 + headerSize; i < bytes.size(); ++i) bytes[i] = char((i * 37) % 251);
     return bytes;
 }
 
@@ -143,6 +153,28 @@ class SideFileReadersTest : public QObject {
         QCOMPARE(image.pixel(0, 0), original.pixel(0, 0));
     }
 
+    // Plain 24- and 32-bit pictures are decoded by our own loop; they must come out pixel for
+    // pixel as Qt's reader decodes them.
+    void trueColourMatchesQtsReader_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("24-bit, odd width, written by Qt") << Encode(Gradient(37, 23), "BMP");
+        QTest::newRow("24-bit, bottom up") << HandMadeBitmap(13, 7);
+        QTest::newRow("24-bit, top down") << HandMadeBitmap(13, -7);
+        QTest::newRow("24-bit, rows without padding") << HandMadeBitmap(12, 7);
+        QTest::newRow("32-bit, bottom up") << HandMadeBitmap(5, 6, 32);
+        QTest::newRow("32-bit, top down") << HandMadeBitmap(5, -6, 32);
+        QTest::newRow("24-bit, core header") << HandMadeBitmap(6, 5, 24, true);
+    }
+
+    void trueColourMatchesQtsReader() {
+        QFETCH(QByteArray, bytes);
+        QImage ours;
+        QVERIFY(platform::ReadBitmapFile(Write(QStringLiteral("p.bmp"), bytes), ours));
+        QImage qts;
+        QVERIFY(qts.loadFromData(bytes, "BMP"));
+        QCOMPARE(ours, qts.convertToFormat(QImage::Format_RGB32));
+    }
+
     void missingBitmapFails() {
         QImage image(3, 3, QImage::Format_RGB32);
         QVERIFY(!platform::ReadBitmapFile(folder_.filePath(QStringLiteral("none.bmp")), image));
@@ -195,6 +227,24 @@ class SideFileReadersTest : public QObject {
             platform::ReadIconFile(QStringLiteral(VARNELO_DATA_DIR "/Quillmere.ico"));
         QCOMPARE(icon.availableSizes(),
                  (QList<QSize>{QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(256, 256)}));
+    }
+
+    // Images are decoded when a size is asked for: each size of the file comes back as drawn,
+    // a size in between is scaled down from the next larger image, a larger one is the largest.
+    void iconGivesEachSize() {
+        const QString path = QStringLiteral(VARNELO_DATA_DIR "/Quillmere.ico");
+        const QIcon icon = platform::ReadIconFile(path);
+        QImageReader reader(path, "ico");
+        for (int index = 0; index < 4; ++index) {
+            QVERIFY(reader.jumpToImage(index));
+            // Premultiplied on both sides: a pixmap keeps no colour under a transparent pixel.
+            const auto format = QImage::Format_ARGB32_Premultiplied;
+            const QImage drawn = reader.read().convertToFormat(format);
+            QCOMPARE(icon.pixmap(drawn.size()).toImage().convertToFormat(format), drawn);
+        }
+        QCOMPARE(icon.pixmap(QSize(24, 24)).size(), QSize(24, 24));
+        QCOMPARE(icon.pixmap(QSize(512, 512)).size(), QSize(256, 256));
+        QCOMPARE(icon.actualSize(QSize(40, 40)), QSize(40, 40));
     }
 
     void missingIconIsNull() {
