@@ -40,7 +40,7 @@ const QList<QPoint> kOpenBackground = {
     {100, 98}, {275, 169}, {400, 325}, {275, 463}, {100, 600}, {450, 605},
 };
 
-// The frame and the marks, as Part of the window's look: pixels that must carry their colour.
+// Pixels of the frame and the corner marks, with the colour each must carry.
 struct Stroke {
     const char* what;
     QPoint at;
