@@ -11,7 +11,7 @@ RadioGroup::RadioGroup(QWidget* parent)
     buttons_->setExclusive(true);
     connect(buttons_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         // Unchecking the old item and checking the new one are one change of selection.
-        if (checked) emit clicked();
+        if (checked) emit itemClicked();
     });
 }
 

@@ -9,7 +9,7 @@ class QVBoxLayout;
 namespace platform {
 
 // A framed box of radio buttons in one column, with the selected item as an index (-1: none).
-// `clicked` follows every change of the selection, whether the mouse, the keyboard or
+// `itemClicked` follows every change of the selection, whether the mouse, the keyboard or
 // setItemIndex made it; so a handler connected after the preselection does not see that one.
 class RadioGroup : public QGroupBox {
     Q_OBJECT
@@ -22,7 +22,7 @@ class RadioGroup : public QGroupBox {
     void setItemIndex(int index);
 
   signals:
-    void clicked();
+    void itemClicked();
 
   private:
     QButtonGroup* buttons_;

@@ -27,7 +27,7 @@ void TfrmMain::ChangeMode(QObject*) {
     for (const char* item : quiz::kModeItems) modeGroup->addItem(QString::fromUtf8(item));
     modeGroup->setItemIndex(FMode);
     // Only now, so that the preselection above does not run the handler.
-    connect(modeGroup, &platform::RadioGroup::clicked, this,
+    connect(modeGroup, &platform::RadioGroup::itemClicked, this,
             [this, modeGroup] { ModeGroupClick(modeGroup); });
 
     auto* startLabel = new platform::Label(&dialog);
