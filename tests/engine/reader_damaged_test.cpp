@@ -185,6 +185,29 @@ TEST(ReaderDamaged, EachDamageGivesItsClearError) {
     }
 }
 
+// Rows that all point at the same stored bytes would multiply them far beyond the file's size;
+// the read stops instead of allocating without bound.
+TEST(ReaderDamaged, ValuesSharedByManyRowsAreBounded) {
+    const std::vector<Column> columns = {{u"Memo", ColumnType::Memo, 0, false, 0, 0, 0},
+                                         {u"Bin", ColumnType::Binary, 1, true, 0, 0, 4000}};
+    HandBuiltFile file;
+    const std::uint32_t tdef = file.newPage();
+    const std::uint32_t lval = file.newPage();
+    const std::uint32_t fat = file.newPage();
+    const std::uint32_t data = file.newPage();
+    file.setDataPage(lval, 0x4C41564C, {{Bytes(4000, 'x')}});
+    const Bytes memo = concat({le32(4000 | 0x40000000u), le32(pointer(lval, 0)), le32(0)});
+    file.setDataPage(fat, tdef, {{makeRow(2, Bytes(4000, 'y'), {{}}, {1}), 0x8000}});
+    std::vector<jettest::Slot> rows;
+    for (int i = 0; i < 100; ++i) rows.push_back({makeRow(2, {}, {memo}, {0})});
+    for (int i = 0; i < 100; ++i) rows.push_back({le32(pointer(fat, 0)), 0x4000});
+    file.setDataPage(data, tdef, rows);
+    file.setTableDef(tdef, columns, 1, file.addInlineMap({data}), 200);
+    file.addCatalogRow(tdef, u"T", 1, 0);
+    const std::string message = readEverything(file.bytes({u"pw", 0, 45000}));
+    EXPECT_NE(message.find("表中数据的总量超过了文件大小的两倍"), std::string::npos) << message;
+}
+
 // Cutting the file anywhere or flipping any single byte of its structures may fail, but only
 // with the engine's own error.
 TEST(ReaderDamaged, AnyTruncationOrByteFlipFailsCleanly) {
