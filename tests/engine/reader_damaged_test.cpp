@@ -208,6 +208,17 @@ TEST(ReaderDamaged, ValuesSharedByManyRowsAreBounded) {
     EXPECT_NE(message.find("表中数据的总量超过了文件大小的两倍"), std::string::npos) << message;
 }
 
+// Flips bytes where the structures live: page headers, slot tables, table definitions' column
+// descriptors at the start of a page, and the rows packed at its end. The fuzzer covers the
+// rest at random; this keeps a fixed sweep in every test run.
+void forEachStructuralByte(const Bytes& file, std::size_t stride,
+                           const std::function<void(std::size_t)>& visit) {
+    for (std::size_t page = 1; page < file.size() / kPage; ++page) {
+        for (std::size_t at = 0; at < 256; at += stride) visit(page * kPage + at);
+        for (std::size_t at = kPage - 256; at < kPage; at += stride) visit(page * kPage + at);
+    }
+}
+
 // Cutting the file anywhere or flipping any single byte of its structures may fail, but only
 // with the engine's own error.
 TEST(ReaderDamaged, AnyTruncationOrByteFlipFailsCleanly) {
@@ -216,13 +227,11 @@ TEST(ReaderDamaged, AnyTruncationOrByteFlipFailsCleanly) {
         const Bytes cut(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(size));
         EXPECT_NO_THROW(readEverything(cut)) << size;
     }
-    for (std::uint32_t page = 1; page < base.size() / kPage; ++page) {
-        for (std::size_t at = 0; at < kPage; at += 3) {
-            Bytes flipped = base;
-            flipped[page * kPage + at] ^= 0xFF;
-            EXPECT_NO_THROW(readEverything(flipped)) << page << ":" << at;
-        }
-    }
+    forEachStructuralByte(base, 3, [&](std::size_t at) {
+        Bytes flipped = base;
+        flipped[at] ^= 0xFF;
+        EXPECT_NO_THROW(readEverything(flipped)) << at;
+    });
 }
 
 // The same damage applied to a file as our writer lays it out (its own page plan, chained
@@ -294,11 +303,11 @@ TEST(ReaderDamaged, WriterFileDamageGivesClearErrors) {
         const Bytes cut(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(size));
         EXPECT_NO_THROW(readEverything(cut, u"")) << size;
     }
-    for (std::size_t at = kPage; at < base.size(); at += 7) {
+    forEachStructuralByte(base, 7, [&](std::size_t at) {
         Bytes flipped = base;
         flipped[at] ^= 0x5A;
         EXPECT_NO_THROW(readEverything(flipped, u"")) << at;
-    }
+    });
 }
 
 }  // namespace
