@@ -1,9 +1,9 @@
 #pragma once
 
 #include <memory>
-#include <optional>
-#include <stdexcept>
 #include <string>
+
+#include "db/db_error.h"
 
 namespace jet {
 class Database;
@@ -11,33 +11,34 @@ class Database;
 
 namespace db {
 
-// Every failure of the database layer; the message is UTF-8 Chinese text for the user.
-class Error : public std::runtime_error {
-public:
-    explicit Error(const std::string& message) : std::runtime_error(message) {}
-};
-
 // A connection to a Jet 4.0 database, opened from an OLE DB style connection string:
 //   Provider=Microsoft.Jet.OLEDB.4.0;Data Source=PATH;Jet OLEDB:Database Password=PW;
 //   Locale Identifier=2052;
 // Keys are case-insensitive; a value may be double-quoted ("" inside stands for one quote) so
-// that it can hold ";".
+// that it can hold ";". The full grammar is parseConnectionString's (connection_string.h).
+// The file is read once while opening and never written.
 class Connection {
-public:
+  public:
     Connection();
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     void setConnectionString(const std::u16string& text);  // accepted without checks
-    void setLoginPrompt(bool on);                          // no prompt is ever shown; kept for callers
-    void open();   // throws db::Error (bad string, missing file, wrong password, damaged file)
+    // No prompt is ever shown: a refused password is an error like any other. Kept for callers
+    // written against a provider that could ask.
+    void setLoginPrompt(bool on);
+    bool loginPrompt() const { return loginPrompt_; }
+
+    // Throws db::Error: a bad connection string, a missing file (the message names it), a wrong
+    // password ("不是有效的密码。"), a damaged or foreign file, or a connection already open.
+    void open();
     void close();  // never fails
     bool isOpen() const;
 
     const jet::Database& database() const;  // requires isOpen()
 
-private:
+  private:
     std::u16string connectionString_;
     bool loginPrompt_ = true;
     std::unique_ptr<jet::Database> database_;

@@ -7,21 +7,25 @@
 
 namespace db {
 
-// One column of the current row of a query.
+// One column of the current row of a query. It points into the query's result and stays valid
+// until the query is closed or opened again.
 class Field {
-public:
+  public:
     Field() = default;
-    Field(const jet::ColumnInfo* column, const jet::Value* value) : column_(column), value_(value) {}
+    Field(const jet::ColumnInfo* column, const jet::Value* value)
+        : column_(column), value_(value) {}
 
     const std::u16string& name() const;
     bool isNull() const;
-    // Integer types exactly; text of optional blanks, an optional sign and decimal digits;
-    // anything else, a null, or a value outside 32 bits raises db::Error.
+    // Integer types exactly; Currency, Single, Double and Numeric when they hold a whole number;
+    // text of optional blanks, an optional sign and decimal digits. A null, a Boolean, a date,
+    // binary data, a fraction, any other text or a value outside 32 bits raises db::Error.
     std::int32_t asInteger() const;
-    // The value as text: texts as stored, numbers in plain decimal, a null as the empty text.
+    // The value as text: texts as stored, numbers in plain decimal, a null as the empty text
+    // (details in value_conversion.h). Binary data raises db::Error.
     std::u16string asText() const;
 
-private:
+  private:
     const jet::ColumnInfo* column_ = nullptr;
     const jet::Value* value_ = nullptr;
 };

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "db_connection.h"
-#include "db_field.h"
+#include "db/db_connection.h"
+#include "db/db_field.h"
 
 namespace jet {
 struct Table;
@@ -15,10 +15,13 @@ struct Table;
 namespace db {
 
 // A read-only query over one table of an open connection. The command language is
-//   SELECT * FROM <table> [ORDER BY <column> [ASC|DESC]]
-// with keywords in any case and names optionally in brackets; anything else raises.
+//   SELECT * FROM <table> [ORDER BY <column> [ASC|DESC]] [;]
+// with keywords in any case and names optionally in brackets; anything else raises (the full
+// grammar is parseSelectCommand's, sql_command.h). ORDER BY sorts by the column's typed value,
+// nulls first when ascending and last when descending, rows of equal value in stored order.
+// Without ORDER BY the rows come in stored order.
 class Query {
-public:
+  public:
     Query();
     ~Query();
     Query(const Query&) = delete;
@@ -26,25 +29,27 @@ public:
 
     void setConnection(Connection* connection);
     void setCommandText(const std::u16string& text);
-    void open();   // runs the command; throws db::Error
+    // Runs the command and stands on the first row. Throws db::Error: no open connection, a
+    // command outside the language, no such table or ORDER BY column, a damaged table, or a
+    // query already open.
+    void open();
     void close();  // never fails
     bool isOpen() const;
 
     void first();
-    bool eof() const;
+    bool eof() const;  // past the last row; also true when the query is not open
     void next();
 
-    // The field of the current row; case-insensitive name; throws db::Error for an unknown
-    // name (also when the query is not open or past its end).
-    const Field& fieldByName(const std::u16string& name);
+    // The field of the current row by case-insensitive name. Throws db::Error for an unknown
+    // name, and when the query is not open or past its end.
+    Field fieldByName(const std::u16string& name) const;
 
-private:
+  private:
     Connection* connection_ = nullptr;
     std::u16string commandText_;
     std::unique_ptr<jet::Table> table_;
     std::vector<std::size_t> order_;  // row indexes in result order
     std::size_t position_ = 0;
-    Field field_;
 };
 
 }  // namespace db

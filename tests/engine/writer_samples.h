@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct Sample {
     jet::NewTable table;
     jet::WriteOptions options;
 };
+
+// Test names show the sample's name instead of its bytes.
+inline void PrintTo(const Sample& sample, std::ostream* out) { *out << sample.name; }
 
 inline jet::Value text(std::u16string s) { return jet::Value(std::move(s)); }
 inline jet::Value number(std::int64_t n) { return jet::Value(n); }

@@ -108,12 +108,29 @@ class PeerCrossCheck : public testing::TestWithParam<Sample> {
     fs::path writeSample() {
         const fs::path dir = fs::path(testing::TempDir()) / "varnelo_peers";
         fs::create_directories(dir);
-        const fs::path file = dir / (GetParam().name + ".mdb");
+        // ctest runs the tests in parallel: each writes its own file.
+        const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+        const fs::path file =
+            dir / (test.substr(0, test.find('/')) + "_" + GetParam().name + ".mdb");
         jet::WriteOptions options = GetParam().options;
         options.overwrite = true;
         jet::writeDatabase(file, GetParam().table, options);
+        written_ = file;
         return file;
     }
+
+    // The file and the peers' outputs beside it.
+    void TearDown() override {
+        if (written_.empty()) return;
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(written_.parent_path(), ignored)) {
+            if (entry.path().filename().string().starts_with(written_.filename().string())) {
+                fs::remove(entry.path(), ignored);
+            }
+        }
+    }
+
+    fs::path written_;
 
     void requirePeer(bool available, const char* what) {
         if (available) return;
@@ -149,7 +166,7 @@ TEST_P(PeerCrossCheck, MdbExportReadsTheSameRows) {
     }
 }
 
-TEST_P(PeerCrossCheck, MdbReaderReadsTheSameRows) {
+TEST_P(PeerCrossCheck, MdbReaderReadsTheSameRowsAndPassword) {
     const std::string peers = VARNELO_PEERS_DIR;
     requirePeer(commandWorks("node --version") &&
                     fs::exists(fs::path(peers) / "node_modules" / "mdb-reader"),
@@ -171,19 +188,12 @@ TEST_P(PeerCrossCheck, MdbReaderReadsTheSameRows) {
         ASSERT_TRUE(std::getline(got, gotLine)) << "missing line " << line;
         ASSERT_EQ(gotLine, wantLine) << "line " << line;
     }
-}
-
-TEST_P(PeerCrossCheck, MdbReaderFindsThePassword) {
-    const std::string peers = VARNELO_PEERS_DIR;
-    requirePeer(commandWorks("node --version") &&
-                    fs::exists(fs::path(peers) / "node_modules" / "mdb-reader"),
-                "npm mdb-reader (scripts/peers.sh) with node");
-    if (IsSkipped() || HasFatalFailure()) return;
-    const fs::path file = writeSample();
-    const std::string stored = run(
-        "node '" VARNELO_MDB_READER_SCRIPT "' '" + peers + "' '" + file.string() + "' --password",
-        file.string() + ".password");
-    EXPECT_EQ(stored, jet::toUtf8(GetParam().options.password) + "\n");
+    if (!password.empty()) {
+        const std::string stored = run("node '" VARNELO_MDB_READER_SCRIPT "' '" + peers + "' '" +
+                                           file.string() + "' --password",
+                                       file.string() + ".password");
+        EXPECT_EQ(stored, password + "\n");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WriterSamples, PeerCrossCheck,

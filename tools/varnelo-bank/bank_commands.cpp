@@ -92,7 +92,6 @@ int create(const CommandLine& command, Streams streams) {
     return kExitSuccess;
 }
 
-#ifndef VARNELO_BANK_NO_READER
 jet::Database openDatabase(const CommandLine& command) {
     const std::u16string password = resolvePassword(command);
     try {
@@ -140,11 +139,6 @@ int check(const CommandLine& command, Streams streams) {
                 << " 道题）。\n";
     return kExitBadInput;
 }
-
-#else
-int dump(const CommandLine&, Streams) { throw Failure{kExitUsage, "dump 尚未实现。"}; }
-int check(const CommandLine&, Streams) { throw Failure{kExitUsage, "check 尚未实现。"}; }
-#endif
 
 }  // namespace
 

@@ -1,0 +1,85 @@
+#include "bank/question_bank.h"
+
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "bank/bank_connection_string.h"
+#include "bank/wide_to_ansi.h"
+#include "db/db_connection.h"
+#include "db/db_query.h"
+#include "db/unicode_text.h"
+
+namespace bank {
+
+namespace {
+
+bool databaseFileExists(const std::string& pathUtf8) {
+    const std::filesystem::path path(std::u8string(pathUtf8.begin(), pathUtf8.end()));
+    std::error_code ignored;
+    const std::filesystem::file_status status = std::filesystem::status(path, ignored);
+    return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
+// Whatever the ID column holds or lacks, the row still gets an identifier: 0 stands for "none".
+std::int32_t readIdentifier(const db::Query& query, std::int32_t rowsRead) {
+    try {
+        const db::Field id = query.fieldByName(u"ID");
+        return id.isNull() ? 0 : id.asInteger();
+    } catch (...) {
+        return rowsRead + 1;
+    }
+}
+
+std::string readText(const db::Query& query, const std::u16string& column) {
+    const db::Field field = query.fieldByName(column);
+    return field.isNull() ? std::string() : WideToAnsi(field.asText());
+}
+
+}  // namespace
+
+void loadQuestionBank(const std::string& folder, const std::string& password,
+                      std::vector<TQuestionRecord>& questions, std::int32_t& questionCount,
+                      const BankMessages& boxes) {
+    questions.clear();
+    questionCount = 0;
+
+    db::Connection connection;
+    const std::string databasePath = folder + kDatabaseFileName;
+    if (!databaseFileExists(databasePath)) {
+        if (boxes.missingFile) boxes.missingFile(databasePath);
+        return;
+    }
+    connection.setConnectionString(
+        db::utf16FromUtf8(buildConnectionString(databasePath, password)));
+    connection.setLoginPrompt(false);
+    connection.open();
+
+    {
+        db::Query query;  // closed by its destructor on every path out of this block
+        query.setConnection(&connection);
+        query.setCommandText(kQuestionsCommand);
+        query.open();
+
+        std::int32_t rowsRead = 0;
+        query.first();
+        while (!query.eof()) {
+            if (rowsRead == std::numeric_limits<std::int32_t>::max()) {
+                throw db::Error("题库中的题目太多，无法全部读入。");
+            }
+            const std::int32_t id = readIdentifier(query, rowsRead);
+            std::string question = readText(query, u"QUESTION");
+            std::string answer = readText(query, u"ANSWER");
+            ++rowsRead;
+            questions.push_back({id != 0 ? id : rowsRead, std::move(question), std::move(answer)});
+            questionCount = rowsRead;
+            query.next();
+        }
+        query.close();
+    }
+    connection.close();
+
+    if (questionCount == 0 && boxes.emptyBank) boxes.emptyBank();
+}
+
+}  // namespace bank

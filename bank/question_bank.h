@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bank/bank_messages.h"
+#include "bank/question_record.h"
+
+namespace bank {
+
+// File name of the bank inside the program's folder.
+inline constexpr const char* kDatabaseFileName = "db21.mdb";
+inline constexpr const char16_t* kQuestionsCommand = u"SELECT * FROM questions ORDER BY ID";
+
+// Reads table questions of `folder` + "db21.mdb" (folder in UTF-8, with its trailing separator)
+// into `questions`, in ascending ID order. A record's ID is the row's ID when it is present, not
+// null, readable as an integer and not 0, and the row's 1-based position otherwise; a null
+// question or answer is the empty text.
+//
+// A missing file calls boxes.missingFile with the full path and returns; a bank without rows
+// calls boxes.emptyBank. Every other failure (wrong password, damaged file, no table, a
+// question or answer that cannot be read) is a db::Error, thrown after the connection and the
+// query are closed. `questionCount` equals questions.size() after every row, so the rows read
+// before a failure stay as a consistent list.
+void loadQuestionBank(const std::string& folder, const std::string& password,
+                      std::vector<TQuestionRecord>& questions, std::int32_t& questionCount,
+                      const BankMessages& boxes);
+
+}  // namespace bank

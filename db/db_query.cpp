@@ -1,0 +1,98 @@
+#include "db/db_query.h"
+
+#include <new>
+#include <numeric>
+#include <optional>
+
+#include "db/row_order.h"
+#include "db/sql_command.h"
+#include "db/unicode_text.h"
+#include "engine/jet_database.h"
+
+namespace db {
+
+namespace {
+
+std::string quotedName(const std::u16string& name) { return "“" + utf8FromUtf16(name) + "”"; }
+
+// Index of the column of that name: an exact match first, then one that differs in ASCII case.
+std::optional<std::size_t> findColumn(const jet::Table& table, const std::u16string& name) {
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        if (table.columns[i].name == name) return i;
+    }
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        if (namesEqual(table.columns[i].name, name)) return i;
+    }
+    return std::nullopt;
+}
+
+// A row shorter than the column list would be the engine's fault; never read past it.
+const jet::Value& cell(const std::vector<jet::Value>& row, std::size_t column) {
+    static const jet::Value kNull;
+    return column < row.size() ? row[column] : kNull;
+}
+
+}  // namespace
+
+Query::Query() = default;
+Query::~Query() = default;
+
+void Query::setConnection(Connection* connection) { connection_ = connection; }
+
+void Query::setCommandText(const std::u16string& text) { commandText_ = text; }
+
+void Query::open() {
+    if (table_) throw Error("查询已经打开，不能再次打开。");
+    if (connection_ == nullptr || !connection_->isOpen()) throw Error("查询没有可用的数据库连接。");
+    const SelectCommand command = parseSelectCommand(commandText_);
+
+    auto table = std::make_unique<jet::Table>();
+    try {
+        *table = connection_->database().readTable(command.table);
+    } catch (const jet::Error& error) {
+        throw Error(error.what());
+    } catch (const std::bad_alloc&) {
+        throw Error("内存不足，无法读取表" + quotedName(command.table) + "。");
+    }
+
+    std::vector<std::size_t> order(table->rows.size());
+    if (command.orderColumn) {
+        const auto column = findColumn(*table, *command.orderColumn);
+        if (!column) {
+            throw Error("ORDER BY 中的列" + quotedName(*command.orderColumn) + "不在表" +
+                        quotedName(command.table) + "中。");
+        }
+        order = sortedRowOrder(table->rows, *column, command.descending);
+    } else {
+        std::iota(order.begin(), order.end(), std::size_t{0});
+    }
+    table_ = std::move(table);
+    order_ = std::move(order);
+    position_ = 0;
+}
+
+void Query::close() {
+    table_.reset();
+    order_.clear();
+    position_ = 0;
+}
+
+bool Query::isOpen() const { return table_ != nullptr; }
+
+void Query::first() { position_ = 0; }
+
+bool Query::eof() const { return table_ == nullptr || position_ >= order_.size(); }
+
+void Query::next() {
+    if (!eof()) ++position_;
+}
+
+Field Query::fieldByName(const std::u16string& name) const {
+    if (!table_) throw Error("查询没有打开，没有字段" + quotedName(name) + "。");
+    const auto column = findColumn(*table_, name);
+    if (!column) throw Error("查询结果中没有字段" + quotedName(name) + "。");
+    if (eof()) throw Error("没有当前记录：已经越过最后一行。");
+    return Field(&table_->columns[*column], &cell(table_->rows[order_[position_]], *column));
+}
+
+}  // namespace db

@@ -1,0 +1,212 @@
+#include "db/value_conversion.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <type_traits>
+
+#include "db/db_error.h"
+#include "db/numeric_decimal.h"
+#include "db/unicode_text.h"
+
+namespace db {
+
+namespace {
+
+using jet::ColumnType;
+
+std::u16string ascii(std::string_view text) { return std::u16string(text.begin(), text.end()); }
+
+std::string columnName(const jet::ColumnInfo& column) {
+    return "“" + utf8FromUtf16(column.name) + "”";
+}
+
+[[noreturn]] void failInteger(const jet::ColumnInfo& column, const char* reason) {
+    throw Error("字段" + columnName(column) + "的值不能转换为整数：" + reason + "。");
+}
+
+[[noreturn]] void failText(const jet::ColumnInfo& column, const char* reason) {
+    throw Error("字段" + columnName(column) + "的值不能转换为文本：" + reason + "。");
+}
+
+std::optional<std::int32_t> wholeDoubleToInt32(double value) {
+    if (!std::isfinite(value) || std::trunc(value) != value) return std::nullopt;
+    if (value < double(INT32_MIN) || value > double(INT32_MAX)) return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+std::string currencyToDecimal(std::int64_t tenThousandths) {
+    // Work on the magnitude as unsigned so that the most negative value has one too.
+    const bool negative = tenThousandths < 0;
+    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(tenThousandths)
+                                             : static_cast<std::uint64_t>(tenThousandths);
+    std::string text = std::to_string(magnitude / 10000);
+    std::string fraction = std::to_string(magnitude % 10000);
+    fraction.insert(0, 4 - fraction.size(), '0');
+    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    if (!fraction.empty()) text += "." + fraction;
+    return negative ? "-" + text : text;
+}
+
+template <typename Float>
+std::string floatToDecimal(Float value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
+    // Fixed notation of a double needs at most 1077 characters.
+    char buffer[1100];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return std::string(buffer, result.ptr);
+}
+
+// Days since 1970-01-01 to a civil date (proleptic Gregorian).
+void civilFromDays(std::int64_t days, int& year, unsigned& month, unsigned& day) {
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const auto dayOfEra = static_cast<unsigned>(days - era * 146097);
+    const unsigned yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const unsigned monthIndex = (5 * dayOfYear + 2) / 153;
+    day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
+    month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
+    year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+}
+
+std::string dateTimeToText(double value, const jet::ColumnInfo& column) {
+    // The engine's own range: 100-01-01 to 9999-12-31 23:59:59.
+    constexpr double kFirst = -657434.0;
+    constexpr double kLast = 2958466.0;
+    if (!std::isfinite(value) || value <= kFirst - 1 || value >= kLast) {
+        failText(column, "日期超出范围");
+    }
+    // The day is the whole part; the fraction counts the time forward even before 1899-12-30.
+    const double wholeDays = std::trunc(value);
+    auto seconds = static_cast<std::int64_t>(std::llround(std::fabs(value - wholeDays) * 86400.0));
+    auto days = static_cast<std::int64_t>(wholeDays);
+    if (seconds >= 86400) {
+        seconds -= 86400;
+        ++days;
+    }
+    int year = 0;
+    unsigned month = 0, day = 0;
+    civilFromDays(days - 25569, year, month, day);  // 1899-12-30 is day -25569 of 1970
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u %02d:%02d:%02d", year, month, day,
+                  static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+                  static_cast<int>(seconds % 60));
+    return buffer;
+}
+
+std::string guidToText(const std::vector<std::uint8_t>& bytes) {
+    char buffer[40];
+    // The first three groups are stored little-endian, the last eight bytes as they read.
+    std::snprintf(buffer, sizeof buffer,
+                  "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
+                  bytes[3], bytes[2], bytes[1], bytes[0], bytes[5], bytes[4], bytes[7], bytes[6],
+                  bytes[8], bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14],
+                  bytes[15]);
+    return buffer;
+}
+
+}  // namespace
+
+bool parseInt32(std::u16string_view text, std::int32_t& result) {
+    auto isBlank = [](char16_t c) { return c == u' ' || c == u'\t'; };
+    std::size_t pos = 0;
+    while (pos < text.size() && isBlank(text[pos])) ++pos;
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == u'+' || text[pos] == u'-')) {
+        negative = text[pos] == u'-';
+        ++pos;
+    }
+    const std::size_t firstDigit = pos;
+    std::int64_t magnitude = 0;
+    while (pos < text.size() && text[pos] >= u'0' && text[pos] <= u'9') {
+        magnitude = magnitude * 10 + (text[pos] - u'0');
+        if (magnitude > std::int64_t(INT32_MAX) + 1) return false;
+        ++pos;
+    }
+    if (pos == firstDigit) return false;
+    while (pos < text.size() && isBlank(text[pos])) ++pos;
+    if (pos != text.size()) return false;
+    const std::int64_t value = negative ? -magnitude : magnitude;
+    if (value > INT32_MAX) return false;
+    result = static_cast<std::int32_t>(value);
+    return true;
+}
+
+std::int32_t valueAsInteger(const jet::Value& value, const jet::ColumnInfo& column) {
+    return std::visit(
+        [&](const auto& v) -> std::int32_t {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::monostate>) {
+                failInteger(column, "值为空");
+            } else if constexpr (std::is_same_v<T, bool>) {
+                failInteger(column, "是/否值不是数");
+            } else if constexpr (std::is_same_v<T, std::int64_t>) {
+                if (column.type == ColumnType::Currency) {
+                    if (v % 10000 != 0) failInteger(column, "不是整数");
+                    const std::int64_t whole = v / 10000;
+                    if (whole < INT32_MIN || whole > INT32_MAX) {
+                        failInteger(column, "超出 32 位整数的范围");
+                    }
+                    return static_cast<std::int32_t>(whole);
+                }
+                if (v < INT32_MIN || v > INT32_MAX) failInteger(column, "超出 32 位整数的范围");
+                return static_cast<std::int32_t>(v);
+            } else if constexpr (std::is_same_v<T, double>) {
+                if (column.type == ColumnType::DateTime) failInteger(column, "日期时间不是数");
+                const auto whole = wholeDoubleToInt32(v);
+                if (!whole) failInteger(column, "不是 32 位范围内的整数");
+                return *whole;
+            } else if constexpr (std::is_same_v<T, std::u16string>) {
+                std::int32_t result = 0;
+                if (!parseInt32(v, result)) failInteger(column, "文本不是 32 位范围内的整数");
+                return result;
+            } else if constexpr (std::is_same_v<T, std::vector<std::uint8_t>>) {
+                failInteger(column, "二进制数据不是数");
+            } else {
+                static_assert(std::is_same_v<T, jet::Numeric>);
+                const auto whole = numericToInt32(v);
+                if (!whole) failInteger(column, "不是 32 位范围内的整数");
+                return *whole;
+            }
+        },
+        value);
+}
+
+std::u16string valueAsText(const jet::Value& value, const jet::ColumnInfo& column) {
+    return std::visit(
+        [&](const auto& v) -> std::u16string {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::monostate>) {
+                return {};
+            } else if constexpr (std::is_same_v<T, bool>) {
+                return v ? u"True" : u"False";
+            } else if constexpr (std::is_same_v<T, std::int64_t>) {
+                if (column.type == ColumnType::Currency) return ascii(currencyToDecimal(v));
+                return ascii(std::to_string(v));
+            } else if constexpr (std::is_same_v<T, double>) {
+                if (column.type == ColumnType::DateTime) return ascii(dateTimeToText(v, column));
+                // A Single was widened on reading; its shortest form is that of the float.
+                if (column.type == ColumnType::Single) {
+                    return ascii(floatToDecimal(static_cast<float>(v)));
+                }
+                return ascii(floatToDecimal(v));
+            } else if constexpr (std::is_same_v<T, std::u16string>) {
+                return v;
+            } else if constexpr (std::is_same_v<T, std::vector<std::uint8_t>>) {
+                if (column.type == ColumnType::GUID && v.size() == 16) return ascii(guidToText(v));
+                failText(column, "二进制数据没有文本形式");
+            } else {
+                static_assert(std::is_same_v<T, jet::Numeric>);
+                return ascii(numericToDecimal(v));
+            }
+        },
+        value);
+}
+
+}  // namespace db

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bank/question_bank.h"
+#include "db/db_error.h"
+#include "tests/support/temp_database.h"
+
+namespace {
+
+using testsupport::longColumn;
+using testsupport::memoColumn;
+using testsupport::textColumn;
+
+const std::u16string kPassword = u"题库;\"pw";
+const std::string kPasswordUtf8 = "题库;\"pw";
+const jet::Value kNull;
+
+jet::Value text(const char16_t* value) { return std::u16string(value); }
+
+// Loads the bank of one folder and records the boxes it asks for.
+class BankLoad : public testing::Test {
+  protected:
+    void write(const jet::NewTable& table) {
+        testsupport::writeTable(folder.path() / "db21.mdb", table, kPassword);
+    }
+
+    void writeQuestions(std::vector<std::vector<jet::Value>> rows) {
+        write({u"questions",
+               {longColumn(u"ID"), memoColumn(u"QUESTION"), memoColumn(u"ANSWER")},
+               std::move(rows)});
+    }
+
+    void load(const std::string& password = kPasswordUtf8) {
+        bank::BankMessages boxes;
+        boxes.missingFile = [this](const std::string& path) { missingFiles.push_back(path); };
+        boxes.emptyBank = [this] { ++emptyBanks; };
+        bank::loadQuestionBank(folder.utf8WithSeparator(), password, questions, questionCount,
+                               boxes);
+    }
+
+    std::vector<std::int32_t> ids() const {
+        std::vector<std::int32_t> result;
+        for (const auto& record : questions) result.push_back(record.ID);
+        return result;
+    }
+
+    testsupport::TempFolder folder{"题库 a;b \"c\""};
+    // Stale content, to see that loading replaces it.
+    std::vector<TQuestionRecord> questions{{99, "old", "old"}};
+    std::int32_t questionCount = 1;
+    std::vector<std::string> missingFiles;
+    int emptyBanks = 0;
+};
+
+TEST_F(BankLoad, RowsArriveInIdOrderWithTheirTexts) {
+    writeQuestions({
+        {std::int64_t{9}, text(u"九"), text(u"jiu")},
+        {std::int64_t{5}, text(u"床前明月光，"), text(u"疑是地上霜。")},
+        {std::int64_t{7}, text(u"\U00020000\U0001F600"), text(u"")},
+    });
+    load();
+    EXPECT_EQ(questions, (std::vector<TQuestionRecord>{{5, "床前明月光，", "疑是地上霜。"},
+                                                       {7, "\U00020000\U0001F600", ""},
+                                                       {9, "九", "jiu"}}));
+    EXPECT_EQ(questionCount, 3);
+    EXPECT_TRUE(missingFiles.empty());
+    EXPECT_EQ(emptyBanks, 0);
+}
+
+TEST_F(BankLoad, NullAndZeroIdsBecomeTheRowPosition) {
+    // Result order: null, -4, 0, 3, 8 (nulls first). The null row is first and the 0 row
+    // third, so they get 1 and 3, even though 3 is also another row's ID.
+    writeQuestions({
+        {std::int64_t{3}, text(u"q3"), text(u"a")},
+        {std::int64_t{0}, text(u"q0"), text(u"a")},
+        {std::int64_t{8}, text(u"q8"), text(u"a")},
+        {std::int64_t{-4}, text(u"q-4"), text(u"a")},
+        {kNull, text(u"qnull"), text(u"a")},
+    });
+    load();
+    EXPECT_EQ(ids(), (std::vector<std::int32_t>{1, -4, 3, 3, 8}));
+    ASSERT_EQ(questions.size(), 5u);
+    EXPECT_EQ(questions[0].Question, "qnull");
+    EXPECT_EQ(questions[2].Question, "q0");
+}
+
+TEST_F(BankLoad, TextIdsThatAreNoNumberBecomeTheRowPosition) {
+    // A Text column ID sorts as text: null, " 7 ", "0", "12", "abc", "x9".
+    write({u"questions",
+           {textColumn(u"ID", 10), memoColumn(u"QUESTION"), memoColumn(u"ANSWER")},
+           {{text(u"12"), text(u"q"), text(u"a")},
+            {text(u"abc"), text(u"q"), text(u"a")},
+            {text(u" 7 "), text(u"q"), text(u"a")},
+            {kNull, text(u"q"), text(u"a")},
+            {text(u"x9"), text(u"q"), text(u"a")},
+            {text(u"0"), text(u"q"), text(u"a")}}});
+    load();
+    EXPECT_EQ(ids(), (std::vector<std::int32_t>{1, 7, 3, 12, 5, 6}));
+    EXPECT_EQ(questionCount, 6);
+}
+
+TEST_F(BankLoad, MissingIdColumnFailsTheQuery) {
+    write({u"questions",
+           {memoColumn(u"QUESTION"), memoColumn(u"ANSWER")},
+           {{text(u"q"), text(u"a")}, {text(u"q"), text(u"a")}}});
+    // ORDER BY ID cannot run without the column: the query fails before any row.
+    EXPECT_THROW(load(), db::Error);
+    EXPECT_EQ(questionCount, 0);
+    EXPECT_TRUE(questions.empty());
+}
+
+TEST_F(BankLoad, NullQuestionAndAnswerAreEmptyTexts) {
+    writeQuestions({{std::int64_t{1}, kNull, text(u"a")}, {std::int64_t{2}, text(u"q"), kNull}});
+    load();
+    EXPECT_EQ(questions, (std::vector<TQuestionRecord>{{1, "", "a"}, {2, "q", ""}}));
+}
+
+TEST_F(BankLoad, MissingQuestionColumnWithRowsRaisesAndKeepsAConsistentList) {
+    write({u"questions",
+           {longColumn(u"ID"), memoColumn(u"ANSWER")},
+           {{std::int64_t{1}, text(u"a")}, {std::int64_t{2}, text(u"b")}}});
+    try {
+        load();
+        FAIL() << "loaded without a QUESTION column";
+    } catch (const db::Error& error) {
+        EXPECT_NE(std::string(error.what()).find("QUESTION"), std::string::npos);
+    }
+    EXPECT_EQ(questionCount, static_cast<std::int32_t>(questions.size()));
+    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(emptyBanks, 0);
+    EXPECT_TRUE(missingFiles.empty());
+}
+
+TEST_F(BankLoad, MissingQuestionColumnWithoutRowsIsAnEmptyBank) {
+    write({u"questions", {longColumn(u"ID"), memoColumn(u"ANSWER")}, {}});
+    load();
+    EXPECT_EQ(emptyBanks, 1);
+    EXPECT_EQ(questionCount, 0);
+}
+
+TEST_F(BankLoad, EmptyTableShowsTheEmptyBankBoxOnce) {
+    writeQuestions({});
+    load();
+    EXPECT_EQ(emptyBanks, 1);
+    EXPECT_TRUE(missingFiles.empty());
+    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(questionCount, 0);
+}
+
+TEST_F(BankLoad, MissingFileShowsItsFullPathOnce) {
+    load();
+    EXPECT_EQ(missingFiles, std::vector<std::string>{folder.utf8WithSeparator() + "db21.mdb"});
+    EXPECT_EQ(emptyBanks, 0);
+    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(questionCount, 0);
+}
+
+TEST_F(BankLoad, FolderNamedLikeTheBankIsAMissingFile) {
+    std::filesystem::create_directory(folder.path() / "db21.mdb");
+    load();
+    EXPECT_EQ(missingFiles.size(), 1u);
+    EXPECT_EQ(emptyBanks, 0);
+}
+
+TEST_F(BankLoad, WrongPasswordRaisesWithoutABox) {
+    writeQuestions({{std::int64_t{1}, text(u"q"), text(u"a")}});
+    try {
+        load("lamp");
+        FAIL() << "opened with a wrong password";
+    } catch (const db::Error& error) {
+        EXPECT_STREQ(error.what(), "不是有效的密码。");
+    }
+    EXPECT_TRUE(missingFiles.empty());
+    EXPECT_EQ(emptyBanks, 0);
+    EXPECT_EQ(questionCount, 0);
+    EXPECT_TRUE(questions.empty());
+}
+
+TEST_F(BankLoad, NoQuestionsTableRaisesWithoutABox) {
+    write({u"other", {longColumn(u"ID")}, {{std::int64_t{1}}}});
+    EXPECT_THROW(load(), db::Error);
+    EXPECT_TRUE(missingFiles.empty());
+    EXPECT_EQ(emptyBanks, 0);
+}
+
+}  // namespace

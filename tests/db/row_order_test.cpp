@@ -1,0 +1,63 @@
+#include "db/row_order.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+
+#include "db/value_order.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<jet::Value>>;
+
+// The order the layer promises, computed the slow and obvious way.
+std::vector<std::size_t> expectedOrder(const Rows& rows, bool descending) {
+    std::vector<std::size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const int c = db::compareValues(rows[a][0], rows[b][0]);
+        return descending ? c > 0 : c < 0;
+    });
+    return order;
+}
+
+// Few distinct values, so that ties and nulls are common.
+Rows randomRows(std::mt19937& random, bool texts) {
+    Rows rows;
+    std::uniform_int_distribution<int> pick(-1, 6);
+    for (int i = 0; i < 300; ++i) {
+        const int n = pick(random);
+        if (n < 0) {
+            rows.push_back({jet::Value{}});
+        } else if (texts) {
+            rows.push_back({std::u16string(1, n % 2 ? u'A' + n : u'a' + n)});
+        } else {
+            rows.push_back({std::int64_t{n - 3}});
+        }
+    }
+    return rows;
+}
+
+TEST(RowOrder, MatchesAStableSortByTypedValue) {
+    std::mt19937 random(2052);
+    for (int round = 0; round < 20; ++round) {
+        const Rows rows = randomRows(random, round % 2 == 1);
+        for (const bool descending : {false, true}) {
+            EXPECT_EQ(db::sortedRowOrder(rows, 0, descending), expectedOrder(rows, descending))
+                << "round " << round << (descending ? " DESC" : " ASC");
+        }
+    }
+}
+
+TEST(RowOrder, ExtremeIntegersAndShortRows) {
+    const Rows rows = {{std::int64_t{INT64_MIN}}, {jet::Value{}}, {}, {std::int64_t{INT64_MAX}}};
+    // A row without the column counts as null.
+    const Rows padded = {
+        {std::int64_t{INT64_MIN}}, {jet::Value{}}, {jet::Value{}}, {std::int64_t{INT64_MAX}}};
+    EXPECT_EQ(db::sortedRowOrder(rows, 0, false), expectedOrder(padded, false));
+    EXPECT_EQ(db::sortedRowOrder(rows, 0, true), expectedOrder(padded, true));
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+// Tables written by the writer and read back by our reader come back exactly: the same
+// columns, the same values in the same order, nulls apart from empty texts.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/jet_database.h"
+#include "engine/jet_writer.h"
+#include "engine/text_codec.h"
+#include "tests/engine/writer_samples.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using writer_samples::Sample;
+
+class WriterRoundTrip : public testing::TestWithParam<Sample> {};
+
+TEST_P(WriterRoundTrip, ReaderReturnsWhatWasWritten) {
+    const Sample& sample = GetParam();
+    const jet::Database database = jet::Database::fromBytes(
+        jet::buildDatabase(sample.table, sample.options), sample.options.password);
+    EXPECT_EQ(database.tableNames(), std::vector<std::u16string>{sample.table.name});
+
+    const jet::Table table = database.readTable(sample.table.name);
+    ASSERT_EQ(table.columns.size(), sample.table.columns.size());
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+        const jet::NewColumn& written = sample.table.columns[c];
+        EXPECT_EQ(table.columns[c].name, written.name);
+        EXPECT_EQ(table.columns[c].type, written.type);
+        EXPECT_EQ(table.columns[c].number, c);
+        if (written.type == jet::ColumnType::Text) {
+            EXPECT_EQ(table.columns[c].length, written.textLength * 2);
+        }
+    }
+    ASSERT_EQ(table.rows.size(), sample.table.rows.size());
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        for (std::size_t c = 0; c < table.columns.size(); ++c) {
+            ASSERT_TRUE(table.rows[r][c] == sample.table.rows[r][c])
+                << "row " << r + 1 << ", column " << jet::toUtf8(table.columns[c].name);
+        }
+    }
+}
+
+TEST_P(WriterRoundTrip, SameInputGivesTheSameBytes) {
+    const Sample& sample = GetParam();
+    EXPECT_EQ(jet::buildDatabase(sample.table, sample.options),
+              jet::buildDatabase(sample.table, sample.options));
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, WriterRoundTrip, testing::ValuesIn(writer_samples::allSamples()),
+                         [](const testing::TestParamInfo<Sample>& info) {
+                             return info.param.name;
+                         });
+
+TEST(WriterRoundTrip, OnlyTheWrittenPasswordOpensAProtectedFile) {
+    for (const Sample& sample : writer_samples::allSamples()) {
+        if (sample.options.password.empty()) continue;
+        SCOPED_TRACE(sample.name);
+        const auto bytes = jet::buildDatabase(sample.table, sample.options);
+        EXPECT_NO_THROW(jet::Database::fromBytes(bytes, sample.options.password));
+        for (const std::u16string& wrong : {std::u16string(), sample.options.password + u"x",
+                                            sample.options.password.substr(1)}) {
+            try {
+                jet::Database::fromBytes(bytes, wrong);
+                ADD_FAILURE() << "opened with a wrong password";
+            } catch (const jet::Error& e) {
+                EXPECT_STREQ(e.what(), "不是有效的密码。");
+            }
+        }
+    }
+}
+
+TEST(WriterRoundTrip, ChosenKeyEncodesPagesAndStillReadsBack) {
+    jet::WriteOptions options = writer_samples::plainOptions();
+    options.encodePages = true;  // databaseKey 0: the writer picks one
+    const jet::NewTable table = writer_samples::manyRows(50);
+    const auto encoded = jet::buildDatabase(table, options);
+    const auto plain = jet::buildDatabase(table, writer_samples::plainOptions());
+    ASSERT_EQ(encoded.size(), plain.size());
+    // Every page after the header differs once encoded.
+    for (std::size_t page = 1; page < plain.size() / 4096; ++page) {
+        EXPECT_FALSE(std::equal(plain.begin() + page * 4096, plain.begin() + (page + 1) * 4096,
+                                encoded.begin() + page * 4096))
+            << "page " << page;
+    }
+    EXPECT_EQ(jet::Database::fromBytes(encoded, u"").readTable(u"questions").rows, table.rows);
+}
+
+// --- writing the file -------------------------------------------------------------------------
+
+class WriterFile : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::path(testing::TempDir()) /
+               ("varnelo_writer_" +
+                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::vector<fs::path> filesInDir() const {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            files.push_back(entry.path().filename());
+        return files;
+    }
+
+    static std::string contents(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path dir_;
+    jet::NewTable table_ = writer_samples::manyRows(10);
+};
+
+TEST_F(WriterFile, WritesExactlyTheBuiltBytesAndNothingElse) {
+    const fs::path target = dir_ / "题库.mdb";
+    jet::writeDatabase(target, table_, writer_samples::plainOptions());
+    const auto built = jet::buildDatabase(table_, writer_samples::plainOptions());
+    EXPECT_EQ(contents(target), std::string(built.begin(), built.end()));
+    EXPECT_EQ(filesInDir(), std::vector<fs::path>{"题库.mdb"});
+}
+
+TEST_F(WriterFile, RefusesToReplaceAnExistingFileUnlessAsked) {
+    const fs::path target = dir_ / "bank.mdb";
+    std::ofstream(target) << "keep me";
+    EXPECT_THROW(jet::writeDatabase(target, table_, writer_samples::plainOptions()), jet::Error);
+    EXPECT_EQ(contents(target), "keep me");
+    EXPECT_EQ(filesInDir().size(), 1u);
+
+    jet::WriteOptions overwrite = writer_samples::plainOptions();
+    overwrite.overwrite = true;
+    jet::writeDatabase(target, table_, overwrite);
+    EXPECT_EQ(jet::Database::open(target, u"").readTable(u"questions").rows, table_.rows);
+    EXPECT_EQ(filesInDir().size(), 1u);
+}
+
+TEST_F(WriterFile, BadInputLeavesNoFileBehind) {
+    table_.rows[5][0] = jet::Value(std::int64_t{1} << 40);
+    EXPECT_THROW(jet::writeDatabase(dir_ / "bank.mdb", table_, writer_samples::plainOptions()),
+                 jet::Error);
+    EXPECT_TRUE(filesInDir().empty());
+}
+
+TEST_F(WriterFile, MissingFolderIsAClearError) {
+    try {
+        jet::writeDatabase(dir_ / "no such folder" / "bank.mdb", table_,
+                           writer_samples::plainOptions());
+        FAIL() << "wrote into a missing folder";
+    } catch (const jet::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("无法创建文件"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(filesInDir().empty());
+}
+
+}  // namespace

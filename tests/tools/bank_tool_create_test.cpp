@@ -1,0 +1,177 @@
+// varnelo-bank create: what it accepts, how it reports bad input, and that it writes nothing
+// then.
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/jet_database.h"
+#include "tests/tools/bank_tool_fixture.h"
+#include "varnelo_config.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::u16string defaultPassword() {
+    const std::string utf8 = varnelo::config::kDatabasePassword;
+    return std::u16string(utf8.begin(), utf8.end());  // the shipped setting is ASCII
+}
+
+jet::Value id(std::int64_t n) { return jet::Value(n); }
+jet::Value text(std::u16string s) { return jet::Value(std::move(s)); }
+
+struct GoodInput {
+    const char* name;
+    std::string input;
+    std::vector<std::vector<jet::Value>> rows;
+};
+
+class CreateAccepts : public BankToolTest, public testing::WithParamInterface<GoodInput> {};
+
+TEST_P(CreateAccepts, AndTheBankHoldsTheRows) {
+    const Result result = run({"create", path("bank.mdb")}, GetParam().input);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const jet::Table table =
+        jet::Database::open(path("bank.mdb"), defaultPassword()).readTable(u"questions");
+    ASSERT_EQ(table.columns.size(), 3u);
+    EXPECT_EQ(table.columns[0].name, u"ID");
+    EXPECT_EQ(table.columns[0].type, jet::ColumnType::Long);
+    EXPECT_EQ(table.columns[1].name, u"QUESTION");
+    EXPECT_EQ(table.columns[1].type, jet::ColumnType::Memo);
+    EXPECT_EQ(table.columns[2].name, u"ANSWER");
+    EXPECT_EQ(table.columns[2].type, jet::ColumnType::Memo);
+    EXPECT_EQ(table.rows, GetParam().rows);
+}
+
+const GoodInput kGoodInputs[] = {
+    {"csv",
+     "ID,QUESTION,ANSWER\n1,床前明月光,疑是地上霜\n2,b,c\n",
+     {{id(1), text(u"床前明月光"), text(u"疑是地上霜")}, {id(2), text(u"b"), text(u"c")}}},
+    {"bom_and_crlf",
+     "\xEF\xBB\xBFID,QUESTION,ANSWER\r\n7,q,a\r\n",
+     {{id(7), text(u"q"), text(u"a")}}},
+    {"tsv_with_commas_inside",
+     "ID\tQUESTION\tANSWER\n3\t一，二,三\t\"x\"\"y\"\n",
+     {{id(3), text(u"一，二,三"), text(u"x\"y")}}},
+    {"quoted_newlines_and_delimiters",
+     "ID,QUESTION,ANSWER\n1,\"line 1\nline 2\",\"a,b\r\nc\"\n",
+     {{id(1), text(u"line 1\nline 2"), text(u"a,b\r\nc")}}},
+    {"empty_id_is_null_and_empty_texts_stay",
+     "ID,QUESTION,ANSWER\n,,\n 5 ,q,\n-3,\"\",a",
+     {{jet::Value{}, text(u""), text(u"")},
+      {id(5), text(u"q"), text(u"")},
+      {id(-3), text(u""), text(u"a")}}},
+    {"blank_lines_skipped_header_any_case",
+     "id , Question,answer\n\n1,q,a\n\n\n",
+     {{id(1), text(u"q"), text(u"a")}}},
+    {"non_bmp_and_feff",
+     "ID,QUESTION,ANSWER\n1,\xF0\xA0\x80\x80,\xEF\xBB\xBF"
+     "abc\n",
+     {{id(1), text(u"\U00020000"), text(u"\uFEFFabc")}}},
+    {"header_only", "ID,QUESTION,ANSWER\n", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Inputs, CreateAccepts, testing::ValuesIn(kGoodInputs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct BadInput {
+    const char* name;
+    std::string input;
+    std::vector<std::string> messages;  // one line each, in order, before the summary
+};
+
+class CreateRejects : public BankToolTest, public testing::WithParamInterface<BadInput> {};
+
+TEST_P(CreateRejects, WithOneLinePerProblemAndNoFile) {
+    const Result result = run({"create", path("bank.mdb")}, GetParam().input);
+    EXPECT_EQ(result.exitCode, 1);
+    std::istringstream lines(result.err);
+    std::string line;
+    for (const std::string& expected : GetParam().messages) {
+        ASSERT_TRUE(std::getline(lines, line)) << result.err;
+        EXPECT_EQ(line, expected);
+    }
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line,
+              "输入有 " + std::to_string(GetParam().messages.size()) + " 处错误，没有生成题库。");
+    EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+const BadInput kBadInputs[] = {
+    {"empty", "", {"第 1 行：第一行必须是标题行 ID,QUESTION,ANSWER（TSV 用制表符分隔）。"}},
+    {"wrong_header",
+     "ID,Q,A\n1,q,a\n",
+     {"第 1 行：第一行必须是标题行 ID,QUESTION,ANSWER（TSV 用制表符分隔）。"}},
+    {"id_not_a_number",
+     "ID,QUESTION,ANSWER\n1,q,a\nabc,q,a\n",
+     {"第 3 行：ID“abc”不是 32 位整数。"}},
+    {"id_beyond_32_bits",
+     "ID,QUESTION,ANSWER\n2147483648,q,a\n",
+     {"第 2 行：ID“2147483648”不是 32 位整数。"}},
+    {"field_count",
+     "ID,QUESTION,ANSWER\n1,q\n2,q,a,x\n",
+     {"第 2 行：应有 3 个字段（ID、QUESTION、ANSWER），实际有 2 个。",
+      "第 3 行：应有 3 个字段（ID、QUESTION、ANSWER），实际有 4 个。"}},
+    {"unclosed_quote",
+     "ID,QUESTION,ANSWER\n1,q,a\n2,\"never\nclosed\n",
+     {"第 3 行：引号没有闭合（缺少结尾的 \"）。"}},
+    {"text_after_closing_quote",
+     "ID,QUESTION,ANSWER\n1,\"q\"x,a\n",
+     {"第 2 行：引号结束后、分隔符之前还有多余的字符（字段内的引号要写成 \"\"）。"}},
+    {"invalid_utf8",
+     "ID,QUESTION,ANSWER\n1,q,a\xC3\n2,\xED\xA0\x80,a\n",
+     {"第 2 行：ANSWER 不是有效的 UTF-8 文本。", "第 3 行：QUESTION 不是有效的 UTF-8 文本。"}},
+    {"line_numbers_count_quoted_newlines",
+     "ID,QUESTION,ANSWER\n1,\"a\nb\nc\",a\nx,q,a\n",
+     {"第 5 行：ID“x”不是 32 位整数。"}},
+    {"feff_first_with_zero_low_byte",
+     "ID,QUESTION,ANSWER\n1,\xEF\xBB\xBF一,a\n",
+     {"第 2 行：QUESTION：文本以 U+FEFF 开头且含有低字节为零的字符（如“一”），Jet 4.0 "
+      "无法无损保存。"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Inputs, CreateRejects, testing::ValuesIn(kBadInputs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BankToolTest, CreateKeepsAnExistingFileUnlessForced) {
+    std::ofstream(path("bank.mdb")) << "old";
+    const std::string input = "ID,QUESTION,ANSWER\n1,q,a\n";
+    const Result refused = run({"create", path("bank.mdb")}, input);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("文件已存在"), std::string::npos) << refused.err;
+    EXPECT_EQ(fs::file_size(path("bank.mdb")), 3u);
+
+    const Result forced = run({"create", path("bank.mdb"), "--force"}, input);
+    EXPECT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_EQ(jet::Database::open(path("bank.mdb"), defaultPassword())
+                  .readTable(u"questions")
+                  .rows.size(),
+              1u);
+}
+
+TEST_F(BankToolTest, CreateProtectsWithTheChosenOrTheDefaultPassword) {
+    const std::string input = "ID,QUESTION,ANSWER\n1,q,a\n";
+    ASSERT_EQ(run({"create", path("default.mdb")}, input).exitCode, 0);
+    ASSERT_EQ(run({"create", path("chosen.mdb"), "--password", "诗词2024"}, input).exitCode, 0);
+    ASSERT_EQ(run({"create", path("none.mdb"), "--password="}, input).exitCode, 0);
+    std::ofstream(path("secret.txt")) << "文件密码\r\nsecond line ignored\n";
+    ASSERT_EQ(
+        run({"create", path("file.mdb"), "--password-file", path("secret.txt")}, input).exitCode,
+        0);
+
+    EXPECT_NO_THROW(jet::Database::open(path("default.mdb"), defaultPassword()));
+    EXPECT_THROW(jet::Database::open(path("default.mdb"), u"other"), jet::Error);
+    EXPECT_NO_THROW(jet::Database::open(path("chosen.mdb"), u"诗词2024"));
+    EXPECT_THROW(jet::Database::open(path("chosen.mdb"), defaultPassword()), jet::Error);
+    EXPECT_NO_THROW(jet::Database::open(path("none.mdb"), u"anything"));
+    EXPECT_NO_THROW(jet::Database::open(path("file.mdb"), u"文件密码"));
+}
+
+TEST_F(BankToolTest, CreateReportsAnUnwritablePlace) {
+    const Result result = run({"create", path("missing/bank.mdb")}, "ID,QUESTION,ANSWER\n1,q,a\n");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("无法生成题库"), std::string::npos) << result.err;
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// varnelo-bank dump and check on banks made by create.
+
+#include <algorithm>
+#include <fstream>
+
+#include "engine/jet_writer.h"
+#include "tests/tools/bank_tool_fixture.h"
+
+namespace {
+
+class DumpAndCheck : public BankToolTest {
+  protected:
+    void createBank(const std::string& name, const std::string& input) {
+        const Result result = run({"create", path(name), "--password", "pw"}, input);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+    }
+};
+
+TEST_F(DumpAndCheck, DumpListsTablesThenPrintsOneAsEscapedTsv) {
+    createBank("bank.mdb",
+               "ID,QUESTION,ANSWER\n"
+               "1,\"tab\there, back\\slash\",\"two\r\nlines\"\n"
+               ",,空\n"
+               "-5,\xF0\x9F\x98\x80,\"\"\n");
+    const Result tables = run({"dump", path("bank.mdb"), "--password", "pw"});
+    EXPECT_EQ(tables.exitCode, 0) << tables.err;
+    EXPECT_EQ(tables.out, "questions\n");
+
+    const Result dump = run({"dump", path("bank.mdb"), "--password", "pw", "--table", "Questions"});
+    EXPECT_EQ(dump.exitCode, 0) << dump.err;
+    EXPECT_EQ(dump.out,
+              "ID\tQUESTION\tANSWER\n"
+              "1\ttab\\there, back\\\\slash\ttwo\\r\\nlines\n"
+              "\\N\t\t空\n"
+              "-5\t\xF0\x9F\x98\x80\t\n");
+}
+
+struct OpenFailure {
+    const char* name;
+    std::vector<std::string> args;  // after the command and file
+    std::string fileContents;       // empty: use the bank
+    std::string messagePart;
+};
+
+class DumpFailures : public DumpAndCheck, public testing::WithParamInterface<OpenFailure> {};
+
+TEST_P(DumpFailures, ExitWithCodeOneAndSayWhy) {
+    createBank("bank.mdb", "ID,QUESTION,ANSWER\n1,q,a\n");
+    std::string file = path("bank.mdb");
+    if (!GetParam().fileContents.empty()) {
+        file = path("other.mdb");
+        std::ofstream(file, std::ios::binary) << GetParam().fileContents;
+    }
+    for (const char* command : {"dump", "check"}) {
+        std::vector<std::string> args{command, file};
+        args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+        const Result result = run(args);
+        EXPECT_EQ(result.exitCode, 1) << command;
+        EXPECT_EQ(result.out, "") << command;
+        EXPECT_NE(result.err.find(GetParam().messagePart), std::string::npos)
+            << command << ": " << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+}
+
+const OpenFailure kOpenFailures[] = {
+    {"wrong_password", {"--password", "PW"}, "", "不是有效的密码。"},
+    {"default_password_is_not_the_banks", {}, "", "不是有效的密码。"},
+    {"not_a_database", {}, std::string(5000, 'x'), "无法打开"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DumpFailures, testing::ValuesIn(kOpenFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DumpAndCheck, MissingFileAndMissingTable) {
+    const Result missing = run({"dump", path("nowhere.mdb")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("无法打开"), std::string::npos);
+
+    createBank("bank.mdb", "ID,QUESTION,ANSWER\n1,q,a\n");
+    const Result noTable = run({"dump", path("bank.mdb"), "--password", "pw", "--table", "nope"});
+    EXPECT_EQ(noTable.exitCode, 1);
+    EXPECT_EQ(noTable.out, "");
+    EXPECT_NE(noTable.err.find("nope"), std::string::npos) << noTable.err;
+}
+
+TEST_F(DumpAndCheck, CheckReportsEveryProblemOnItsOwnLine) {
+    std::string q101, q100nonBmp, a91, a90;
+    for (int i = 0; i < 101; ++i) q101 += "问";
+    for (int i = 0; i < 100; ++i) q100nonBmp += "\xF0\xA0\x80\x80";
+    for (int i = 0; i < 91; ++i) a91 += "答";
+    for (int i = 0; i < 90; ++i) a90 += "答";
+    createBank("bank.mdb",
+               "ID,QUESTION,ANSWER\n"
+               "1,ok,ok\n"
+               ",null id,a\n"
+               "0,zero,a\n"
+               "-4,negative,a\n"
+               "1,duplicate,a\n"
+               "6,,a\n"
+               "7,q,\"  \n\"\n"
+               "8," +
+                   q101 + "," + a91 +
+                   "\n"
+                   "9," +
+                   q100nonBmp + "," + a90 + "\n");
+    const Result result = run({"check", path("bank.mdb"), "--password", "pw"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out,
+              "第 2 行：ID 为空（程序会改用行号）。\n"
+              "第 3 行（ID 0）：ID 为 0（程序会改用行号）。\n"
+              "第 4 行（ID -4）：ID 为负数。\n"
+              "第 5 行（ID 1）：ID 与第 1 行重复。\n"
+              "第 6 行（ID 6）：问题为空。\n"
+              "第 7 行（ID 7）：答案为空。\n"
+              "第 8 行（ID 8）：问题有 101 个字符，超过窗口能完整显示的 100 个。\n"
+              "第 8 行（ID 8）：答案有 91 个字符，超过窗口能完整显示的 90 个。\n"
+              "共发现 8 个问题（9 道题）。\n");
+}
+
+TEST_F(DumpAndCheck, CheckPassesAGoodBank) {
+    createBank("bank.mdb", "ID,QUESTION,ANSWER\n3,床前明月光，下一句？,疑是地上霜\n1,q,a\n");
+    const Result result = run({"check", path("bank.mdb"), "--password", "pw"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "没有发现问题，共 2 道题。\n");
+}
+
+TEST_F(DumpAndCheck, CheckReportsAnEmptyBankAndMissingColumns) {
+    createBank("empty.mdb", "ID,QUESTION,ANSWER\n");
+    const Result empty = run({"check", path("empty.mdb"), "--password", "pw"});
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_EQ(empty.out,
+              "questions 表中没有题目（程序会提示题库为空）。\n共发现 1 个问题（0 道题）。\n");
+
+    jet::WriteOptions options;
+    options.password = u"pw";
+    jet::writeDatabase(
+        path("odd.mdb"),
+        {u"questions",
+         {{u"Id", jet::ColumnType::Text, 10}, {u"Question", jet::ColumnType::Memo}},
+         {{jet::Value(std::u16string(u" +12 ")), jet::Value(std::u16string(u"q"))},
+          {jet::Value(std::u16string(u"twelve")), jet::Value(std::u16string(u"q"))}}},
+        options);
+    const Result odd = run({"check", path("odd.mdb"), "--password", "pw"});
+    EXPECT_EQ(odd.exitCode, 1);
+    EXPECT_EQ(odd.out,
+              "questions 表没有 ANSWER 列（程序无法读取题目）。\n"
+              "第 2 行：ID 不是 32 位整数（程序会改用行号）。\n"
+              "共发现 2 个问题（2 道题）。\n");
+}
+
+}  // namespace
