@@ -72,8 +72,9 @@ Table Database::readTable(const std::u16string& name) const {
     table.columns.reserve(def.columns.size());
     for (const auto& column : def.columns) table.columns.push_back(column.info);
 
-    read::LongValueReader longValues(image);
-    read::RowDecoder decoder(def, longValues);
+    read::ReadBudget budget(image.fileSize());
+    read::LongValueReader longValues(image, budget);
+    read::RowDecoder decoder(def, longValues, budget);
     read::TableScan scan(image, def);
     table.rows.reserve(scan.maxRows());
     read::RowRef row;

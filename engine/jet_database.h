@@ -32,8 +32,9 @@ struct Table {
 // closes it again; the file is never written or locked.
 class Database {
   public:
-    // Throws jet::Error: file missing or unreadable, not a Jet 4.0 database, damaged header,
-    // or "不是有效的密码。" when the file has a password and `password` differs from it.
+    // Throws jet::Error: file missing, unreadable or larger than 2 GB, not a Jet 4.0 database,
+    // "不是有效的密码。" when the file has a password and `password` differs from it, or a
+    // damaged catalog. A file without a password opens with any `password`.
     static Database open(const std::filesystem::path& path, const std::u16string& password);
     // Same checks on a file image already in memory (tests, fuzzing).
     static Database fromBytes(std::vector<std::uint8_t> bytes, const std::u16string& password);
@@ -45,8 +46,9 @@ class Database {
     // Names of the user tables, in catalog order.
     std::vector<std::u16string> tableNames() const;
 
-    // Reads one table: exact name first, then case-insensitive. Throws jet::Error when there is
-    // no such table or the table is damaged.
+    // Reads one table, system tables included: exact name first, then ignoring ASCII letter
+    // case. Throws jet::Error ("找不到表 …") when there is no such table, or when the table is
+    // damaged ("数据库已损坏：第 N 页…").
     Table readTable(const std::u16string& name) const;
 
   private:

@@ -62,8 +62,9 @@ std::vector<CatalogTable> readCatalog(const FileImage& image) {
 
     std::array<std::size_t, 4> which = {id, name, type, flags.value_or(id)};
     std::array<Value, 4> values;
-    LongValueReader longValues(image);
-    RowDecoder decoder(catalog, longValues);
+    ReadBudget budget(image.fileSize());
+    LongValueReader longValues(image, budget);
+    RowDecoder decoder(catalog, longValues, budget);
     TableScan scan(image, catalog);
 
     std::vector<CatalogTable> tables;

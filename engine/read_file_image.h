@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -18,7 +19,7 @@ class FileImage {
     explicit FileImage(std::vector<std::uint8_t> bytes);
     static FileImage load(const std::filesystem::path& path);
 
-    std::size_t fileSize() const { return bytes_.size(); }
+    std::size_t fileSize() const { return size_; }
     // Whole pages only: a trailing partial page is treated as absent.
     std::uint32_t pageCount() const { return pageCount_; }
 
@@ -40,7 +41,14 @@ class FileImage {
   private:
     void checkExists(std::uint32_t page, const char* role) const;
 
-    std::vector<std::uint8_t> bytes_;
+    FileImage(std::unique_ptr<std::uint8_t[]> loaded, std::size_t size);
+
+    // A file read from disk lives in `loaded_` (allocated without being zeroed first, which
+    // would touch every page twice); bytes handed in live in `owned_`.
+    std::vector<std::uint8_t> owned_;
+    std::unique_ptr<std::uint8_t[]> loaded_;
+    std::uint8_t* bytes_ = nullptr;
+    std::size_t size_ = 0;
     std::uint32_t pageCount_ = 0;
 };
 

@@ -20,11 +20,8 @@ constexpr std::size_t kChainLink = 4;
 
 }  // namespace
 
-// Every value of a sound file is stored once, so all of a table's long values together are
-// smaller than the file; twice its size leaves room and still stops a file whose rows share
-// one value from multiplying it.
-LongValueReader::LongValueReader(const FileImage& image)
-    : image_(image), budget_(2 * static_cast<std::uint64_t>(image.fileSize())) {}
+LongValueReader::LongValueReader(const FileImage& image, ReadBudget& budget)
+    : image_(image), budget_(budget) {}
 
 std::span<const std::uint8_t> LongValueReader::read(const RowRef& row,
                                                     std::span<const std::uint8_t> field) {
@@ -36,10 +33,7 @@ std::span<const std::uint8_t> LongValueReader::read(const RowRef& row,
         throwDamagedRow(row.page, row.row,
                         "长值长度不合理（" + std::to_string(length) + " 字节，超过文件大小）");
     }
-    if (length > budget_) {
-        throwDamagedRow(row.page, row.row, "表中长值的总长度超过了文件大小的两倍");
-    }
-    budget_ -= length;
+    budget_.charge(length, row);
 
     switch (header & kKindMask) {
         case kKindInline:

@@ -5,18 +5,18 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/read_budget.h"
 #include "engine/read_data_page.h"
 #include "engine/read_file_image.h"
 
 namespace jet::read {
 
 // Reads Memo and OLE values: inline in the row, in one long-value row, or spread over a chain
-// of long-value rows. One reader serves one table scan and keeps a budget: a damaged file can
-// point many rows at the same large value, and the data handed out must stay within a bound
-// tied to the file's size.
+// of long-value rows. Every value read is charged to the scan's budget: a damaged file can
+// point many rows at the same large value.
 class LongValueReader {
   public:
-    explicit LongValueReader(const FileImage& image);
+    LongValueReader(const FileImage& image, ReadBudget& budget);
 
     // The value's bytes. The span points into the file image or into a buffer of this reader
     // and stays valid until the next call. `row` is the row holding `field`, for messages.
@@ -27,7 +27,7 @@ class LongValueReader {
                                             std::uint32_t length);
 
     const FileImage& image_;
-    std::uint64_t budget_;
+    ReadBudget& budget_;
     std::vector<std::uint8_t> buffer_;
     std::unordered_set<std::uint32_t> visited_;
 };

@@ -8,8 +8,8 @@
 
 namespace jet::read {
 
-RowDecoder::RowDecoder(const TableDef& table, LongValueReader& longValues)
-    : table_(table), longValues_(longValues) {}
+RowDecoder::RowDecoder(const TableDef& table, LongValueReader& longValues, ReadBudget& budget)
+    : table_(table), longValues_(longValues), budget_(budget) {}
 
 // Row layout: column count, fixed area, variable data; from the end backwards the null mask,
 // the variable-offset count, the offsets (entry i at len - M - 4 - 2i) and the end-of-data
@@ -124,6 +124,7 @@ Value RowDecoder::convert(const RowRef& row, const ColumnDef& column,
             return std::vector<std::uint8_t>(data.begin(), data.end());
         }
         default:  // Binary, GUID, the unnamed type 0x11: bytes as stored
+            budget_.charge(field.size(), row);
             return std::vector<std::uint8_t>(field.begin(), field.end());
     }
 }

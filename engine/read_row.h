@@ -4,6 +4,7 @@
 #include <span>
 
 #include "engine/jet_value.h"
+#include "engine/read_budget.h"
 #include "engine/read_data_page.h"
 #include "engine/read_long_value.h"
 #include "engine/read_table_def.h"
@@ -13,7 +14,7 @@ namespace jet::read {
 // Turns the bytes of a row into values, checking every offset against the row first.
 class RowDecoder {
   public:
-    RowDecoder(const TableDef& table, LongValueReader& longValues);
+    RowDecoder(const TableDef& table, LongValueReader& longValues, ReadBudget& budget);
 
     // One value per column of the table, in the table's column order; `out` has that size.
     void decodeAll(const RowRef& row, std::span<Value> out);
@@ -35,6 +36,7 @@ class RowDecoder {
 
     const TableDef& table_;
     LongValueReader& longValues_;
+    ReadBudget& budget_;
 };
 
 }  // namespace jet::read

@@ -2,7 +2,7 @@
 
 // Shared by the two probe programs: reports the moment the window is first asked to paint,
 // measured from a CLOCK_MONOTONIC stamp that the bench driver took just before it started the
-// process, and ends the process at once.
+// process, and the process's peak resident memory so far (VmHWM), then ends the process at once.
 #include <unistd.h>
 
 #include <QApplication>
@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -23,7 +24,8 @@ class FirstPaintHook : public QObject {
             timespec now{};
             clock_gettime(CLOCK_MONOTONIC, &now);
             const long long ns = now.tv_sec * 1000000000LL + now.tv_nsec - startNs_;
-            const std::string line = "first-paint-ns " + std::to_string(ns) + "\n";
+            const std::string line = "first-paint-ns " + std::to_string(ns) + " peak-kib " +
+                                     std::to_string(PeakKib()) + "\n";
             (void)!write(STDOUT_FILENO, line.data(), line.size());
             std::_Exit(0);
         }
@@ -31,6 +33,18 @@ class FirstPaintHook : public QObject {
     }
 
   private:
+    static long PeakKib() {
+        FILE* status = std::fopen("/proc/self/status", "r");
+        if (status == nullptr) return 0;
+        char line[256];
+        long kib = 0;
+        while (std::fgets(line, sizeof line, status) != nullptr) {
+            if (std::strncmp(line, "VmHWM:", 6) == 0) kib = std::atol(line + 6);
+        }
+        std::fclose(status);
+        return kib;
+    }
+
     QWidget* window_;
     long long startNs_;
 };

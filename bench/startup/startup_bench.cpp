@@ -2,7 +2,7 @@
 // (offscreen) with the shipped bank and with a bank of 100,000 questions, each against a bare Qt
 // window of the same size measured in the same run, and each process's peak memory.
 //   startup_bench BIN_DIR [ROUNDS]
-#include <sys/resource.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,38 +32,42 @@ long long MonotonicNs() {
     return now.tv_sec * 1000000000LL + now.tv_nsec;
 }
 
-// Starts `program` with the start stamp as first argument, reads its one line of output.
+// Starts `program` with the start stamp as first argument and reads its one line of output:
+// the time to the first paint and the peak memory, both as the process itself saw them.
 Run Measure(const fs::path& program, const std::vector<std::string>& extra) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) std::exit(2);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     const long long start = MonotonicNs();
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(pipeFds[1], STDOUT_FILENO);
-        close(pipeFds[0]);
-        const std::string stamp = std::to_string(start);
-        std::vector<char*> args{const_cast<char*>(program.c_str()),
-                                const_cast<char*>(stamp.c_str())};
-        for (const std::string& arg : extra) args.push_back(const_cast<char*>(arg.c_str()));
-        args.push_back(nullptr);
-        execv(program.c_str(), args.data());
-        _exit(127);
+    const std::string stamp = std::to_string(start);
+    std::vector<char*> args{const_cast<char*>(program.c_str()), const_cast<char*>(stamp.c_str())};
+    for (const std::string& arg : extra) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, program.c_str(), &actions, nullptr, args.data(), environ) != 0) {
+        std::fprintf(stderr, "cannot start %s\n", program.c_str());
+        std::exit(1);
     }
+    posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     std::string output;
     char buffer[256];
     for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, n);
     close(pipeFds[0]);
     int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    const auto at = output.find("first-paint-ns ");
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos) {
+    waitpid(child, &status, 0);
+    long long ns = 0;
+    long kib = 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::sscanf(output.c_str(), "first-paint-ns %lld peak-kib %ld", &ns, &kib) != 2) {
         std::fprintf(stderr, "%s failed (status %d): %s\n", program.c_str(), status,
                      output.c_str());
         std::exit(1);
     }
-    return {std::stoll(output.substr(at + 15)) / 1e6, usage.ru_maxrss / 1024.0};
+    return {ns / 1e6, kib / 1024.0};
 }
 
 double Median(std::vector<double> values) {

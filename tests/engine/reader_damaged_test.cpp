@@ -5,6 +5,7 @@
 
 #include "engine/byte_order.h"
 #include "engine/jet_database.h"
+#include "engine/jet_writer.h"
 #include "hand_built_file.h"
 
 namespace {
@@ -184,6 +185,40 @@ TEST(ReaderDamaged, EachDamageGivesItsClearError) {
     }
 }
 
+// Rows that all point at the same stored bytes would multiply them far beyond the file's size;
+// the read stops instead of allocating without bound.
+TEST(ReaderDamaged, ValuesSharedByManyRowsAreBounded) {
+    const std::vector<Column> columns = {{u"Memo", ColumnType::Memo, 0, false, 0, 0, 0},
+                                         {u"Bin", ColumnType::Binary, 1, true, 0, 0, 4000}};
+    HandBuiltFile file;
+    const std::uint32_t tdef = file.newPage();
+    const std::uint32_t lval = file.newPage();
+    const std::uint32_t fat = file.newPage();
+    const std::uint32_t data = file.newPage();
+    file.setDataPage(lval, 0x4C41564C, {{Bytes(4000, 'x')}});
+    const Bytes memo = concat({le32(4000 | 0x40000000u), le32(pointer(lval, 0)), le32(0)});
+    file.setDataPage(fat, tdef, {{makeRow(2, Bytes(4000, 'y'), {{}}, {1}), 0x8000}});
+    std::vector<jettest::Slot> rows;
+    for (int i = 0; i < 100; ++i) rows.push_back({makeRow(2, {}, {memo}, {0})});
+    for (int i = 0; i < 100; ++i) rows.push_back({le32(pointer(fat, 0)), 0x4000});
+    file.setDataPage(data, tdef, rows);
+    file.setTableDef(tdef, columns, 1, file.addInlineMap({data}), 200);
+    file.addCatalogRow(tdef, u"T", 1, 0);
+    const std::string message = readEverything(file.bytes({u"pw", 0, 45000}));
+    EXPECT_NE(message.find("表中数据的总量超过了文件大小的两倍"), std::string::npos) << message;
+}
+
+// Flips bytes where the structures live: page headers, slot tables, table definitions' column
+// descriptors at the start of a page, and the rows packed at its end. The fuzzer covers the
+// rest at random; this keeps a fixed sweep in every test run.
+void forEachStructuralByte(const Bytes& file, std::size_t stride,
+                           const std::function<void(std::size_t)>& visit) {
+    for (std::size_t page = 1; page < file.size() / kPage; ++page) {
+        for (std::size_t at = 0; at < 256; at += stride) visit(page * kPage + at);
+        for (std::size_t at = kPage - 256; at < kPage; at += stride) visit(page * kPage + at);
+    }
+}
+
 // Cutting the file anywhere or flipping any single byte of its structures may fail, but only
 // with the engine's own error.
 TEST(ReaderDamaged, AnyTruncationOrByteFlipFailsCleanly) {
@@ -192,13 +227,87 @@ TEST(ReaderDamaged, AnyTruncationOrByteFlipFailsCleanly) {
         const Bytes cut(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(size));
         EXPECT_NO_THROW(readEverything(cut)) << size;
     }
-    for (std::uint32_t page = 1; page < base.size() / kPage; ++page) {
-        for (std::size_t at = 0; at < kPage; at += 3) {
-            Bytes flipped = base;
-            flipped[page * kPage + at] ^= 0xFF;
-            EXPECT_NO_THROW(readEverything(flipped)) << page << ":" << at;
-        }
+    forEachStructuralByte(base, 3, [&](std::size_t at) {
+        Bytes flipped = base;
+        flipped[at] ^= 0xFF;
+        EXPECT_NO_THROW(readEverything(flipped)) << at;
+    });
+}
+
+// The same damage applied to a file as our writer lays it out (its own page plan, chained
+// memos, several long-value pages).
+Bytes writerFile() {
+    jet::NewTable table{u"questions",
+                        {{u"ID", ColumnType::Long},
+                         {u"QUESTION", ColumnType::Memo},
+                         {u"TITLE", ColumnType::Text, 20}},
+                        {}};
+    for (int r = 0; r < 4; ++r) {
+        table.rows.push_back({std::int64_t{r}, std::u16string(r == 1 ? 6000 : 10 + r, u'诗'),
+                              std::u16string(u"题")});
     }
+    jet::WriteOptions options;
+    options.creationDate = 45000;
+    return jet::buildDatabase(table, options);
+}
+
+std::vector<std::uint32_t> pagesWhere(const Bytes& file,
+                                      const std::function<bool(const std::uint8_t*)>& test) {
+    std::vector<std::uint32_t> pages;
+    for (std::uint32_t p = 1; p < file.size() / kPage; ++p) {
+        if (test(&file[p * kPage])) pages.push_back(p);
+    }
+    return pages;
+}
+
+TEST(ReaderDamaged, WriterFileDamageGivesClearErrors) {
+    const Bytes base = writerFile();
+    ASSERT_EQ(readEverything(base, u""), "(read)");
+    const auto userDefs = pagesWhere(base, [](const std::uint8_t* p) { return p[0] == 2; });
+    ASSERT_EQ(userDefs.size(), 2u);  // the catalog's and the table's
+    const std::uint32_t userDef = userDefs[1];
+    const auto lvalPages = pagesWhere(
+        base, [](const std::uint8_t* p) { return p[0] == 1 && jet::loadU32(p + 4) == 0x4C41564C; });
+    ASSERT_FALSE(lvalPages.empty());
+
+    // Where exactly the damage is found depends on the page plan; what is found must not.
+    const DamageCase cases[] = {
+        {"truncated to half", [](Bytes& f) { f.resize(f.size() / 2); }, "页不存在"},
+        {"self-pointing table definition",
+         [&](Bytes& f) { put32(f, userDef * kPage + 4, userDef); }, "页：表定义页链出现循环"},
+        {"every long-value row points to itself",
+         [&](Bytes& f) {
+             for (std::uint32_t p : lvalPages) {
+                 const std::uint16_t rows = jet::loadU16(&f[p * kPage + 12]);
+                 for (std::uint32_t r = 0; r < rows; ++r) {
+                     put32(f, rowStart(f, p, r), pointer(p, r));
+                 }
+             }
+         },
+         "行：长值链出现循环"},
+        {"wrong page type of the table definition", [&](Bytes& f) { f[userDef * kPage] = 1; },
+         "页不是表定义页（页类型为 1）"},
+        {"wrong version byte", [](Bytes& f) { f[0x14] = 3; }, "未知的格式版本号 3"},
+    };
+    for (const DamageCase& c : cases) {
+        Bytes damaged = base;
+        c.damage(damaged);
+        const std::string message = readEverything(damaged, u"");
+        EXPECT_TRUE(message.rfind("数据库已损坏：第 ", 0) == 0 ||
+                    message.rfind("不是 Jet 4.0 数据库：", 0) == 0)
+            << c.name << ": " << message;
+        EXPECT_NE(message.find(c.expected), std::string::npos) << c.name << ": " << message;
+    }
+
+    for (std::size_t size = 0; size <= base.size(); size += 1024) {
+        const Bytes cut(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(size));
+        EXPECT_NO_THROW(readEverything(cut, u"")) << size;
+    }
+    forEachStructuralByte(base, 7, [&](std::size_t at) {
+        Bytes flipped = base;
+        flipped[at] ^= 0x5A;
+        EXPECT_NO_THROW(readEverything(flipped, u"")) << at;
+    });
 }
 
 }  // namespace
