@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -50,13 +51,21 @@ struct BitmapLayout {
     std::int64_t rowBytes = 0;  // uncompressed forms only
 };
 
-std::optional<BitmapLayout> CompleteLayout(const QByteArray& bytes) {
-    const auto size = std::int64_t(bytes.size());
-    if (size < kFileHeaderSize + 4 || bytes[0] != 'B' || bytes[1] != 'M') return std::nullopt;
+// `head` holds the first bytes of the file (at least up to the end of the info header's fields
+// when the file is that long), `size` the size of the whole file.
+std::optional<BitmapLayout> CompleteLayout(const QByteArray& head, std::int64_t size) {
+    const QByteArray& bytes = head;
+    if (bytes.size() < kFileHeaderSize + 4 || bytes[0] != 'B' || bytes[1] != 'M') {
+        return std::nullopt;
+    }
     BitmapLayout layout;
     layout.pixelOffset = U32(bytes, 10);
     const std::int64_t headerSize = U32(bytes, kFileHeaderSize);
-    if (kFileHeaderSize + headerSize > size) return std::nullopt;
+    // Only the fields of the classic 40-byte header are read; later versions extend it.
+    if (kFileHeaderSize + headerSize > size ||
+        kFileHeaderSize + std::min(headerSize, kInfoHeaderSize) > bytes.size()) {
+        return std::nullopt;
+    }
 
     std::int64_t declaredDataSize = 0;
     if (headerSize == kCoreHeaderSize) {
@@ -101,26 +110,41 @@ std::optional<BitmapLayout> CompleteLayout(const QByteArray& bytes) {
 // is being created. A pixel is stored blue, green, red (and an unused fourth byte, which the
 // system's own drawing ignores too), so four bytes read as one little-endian number are already
 // 0x??RRGGBB.
-QImage DecodeTrueColour(const QByteArray& bytes, const BitmapLayout& layout) {
-    QImage image(int(layout.width), int(layout.height), QImage::Format_RGB32);
-    if (image.isNull()) return image;
+bool DecodesItself(const BitmapLayout& layout) {
+    return layout.compression == kRgb && (layout.bits == 24 || layout.bits == 32);
+}
+
+void DecodeRow(const std::uint8_t* source, QRgb* target, const BitmapLayout& layout) {
     const std::int64_t step = layout.bits / 8;
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-    for (std::int64_t y = 0; y < layout.height; ++y) {
-        const std::int64_t fileRow = layout.topDown ? y : layout.height - 1 - y;
-        const std::uint8_t* source = data + layout.pixelOffset + fileRow * layout.rowBytes;
-        auto* target = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
-        // The last pixel of a 24-bit row may end the file: it is read byte by byte.
-        const std::int64_t wholeWords = step == 4 ? layout.width : layout.width - 1;
-        for (std::int64_t x = 0; x < wholeWords; ++x, source += step) {
-            std::uint32_t word;
-            std::memcpy(&word, source, sizeof word);
-            if constexpr (std::endian::native != std::endian::little)
-                word = qFromLittleEndian(word);
-            target[x] = word | 0xFF000000u;
-        }
-        if (wholeWords < layout.width) {
-            target[wholeWords] = qRgb(source[2], source[1], source[0]);
+    // The last pixel of a 24-bit row may end the buffer: it is read byte by byte.
+    const std::int64_t wholeWords = step == 4 ? layout.width : layout.width - 1;
+    for (std::int64_t x = 0; x < wholeWords; ++x, source += step) {
+        std::uint32_t word;
+        std::memcpy(&word, source, sizeof word);
+        if constexpr (std::endian::native != std::endian::little) word = qFromLittleEndian(word);
+        target[x] = word | 0xFF000000u;
+    }
+    if (wholeWords < layout.width) target[wholeWords] = qRgb(source[2], source[1], source[0]);
+}
+
+// Reads the pixel rows a few at a time through one small buffer: a buffer as large as the file
+// would cost as much again in fresh memory as the picture itself.
+QImage ReadRows(QFile& file, const BitmapLayout& layout) {
+    QImage image(int(layout.width), int(layout.height), QImage::Format_RGB32);
+    if (image.isNull() || !file.seek(layout.pixelOffset)) return {};
+    constexpr std::int64_t kChunkBytes = 64 * 1024;
+    const std::int64_t rowsPerChunk = std::max<std::int64_t>(1, kChunkBytes / layout.rowBytes);
+    QByteArray chunk(qsizetype(rowsPerChunk * layout.rowBytes), Qt::Uninitialized);
+    for (std::int64_t first = 0; first < layout.height; first += rowsPerChunk) {
+        const std::int64_t rows = std::min(rowsPerChunk, layout.height - first);
+        const qint64 wanted = rows * layout.rowBytes;
+        if (file.read(chunk.data(), wanted) != wanted) return {};  // the file changed meanwhile
+        for (std::int64_t r = 0; r < rows; ++r) {
+            const std::int64_t fileRow = first + r;
+            const std::int64_t y = layout.topDown ? fileRow : layout.height - 1 - fileRow;
+            DecodeRow(
+                reinterpret_cast<const std::uint8_t*>(chunk.constData()) + r * layout.rowBytes,
+                reinterpret_cast<QRgb*>(image.scanLine(int(y))), layout);
         }
     }
     return image;
@@ -128,18 +152,21 @@ QImage DecodeTrueColour(const QByteArray& bytes, const BitmapLayout& layout) {
 
 }  // namespace
 
-bool BitmapDataComplete(const QByteArray& bytes) { return CompleteLayout(bytes).has_value(); }
+bool BitmapDataComplete(const QByteArray& bytes) {
+    return CompleteLayout(bytes, bytes.size()).has_value();
+}
 
 bool ReadBitmapFile(const QString& path, QImage& image) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestBitmapFile) return false;
-    const QByteArray bytes = file.readAll();
-    const std::optional<BitmapLayout> layout = CompleteLayout(bytes);
+    constexpr qint64 kHeadBytes = kFileHeaderSize + kInfoHeaderSize;
+    const QByteArray head = file.read(kHeadBytes);
+    const std::optional<BitmapLayout> layout = CompleteLayout(head, file.size());
     if (!layout) return false;
     QImage decoded;
-    if (layout->compression == kRgb && (layout->bits == 24 || layout->bits == 32)) {
-        decoded = DecodeTrueColour(bytes, *layout);
-    } else if (!decoded.loadFromData(bytes, "BMP")) {
+    if (DecodesItself(*layout)) {
+        decoded = ReadRows(file, *layout);
+    } else if (!file.seek(0) || !decoded.loadFromData(file.readAll(), "BMP")) {
         return false;
     }
     if (decoded.isNull()) return false;

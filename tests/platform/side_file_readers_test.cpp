@@ -32,12 +32,13 @@ void PutU32(QByteArray& bytes, int at, quint32 value) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = char((value >> (8 * i)) & 0xFF);
 }
 
-// A bitmap of 24 or 32 bits written by hand, top down when `height` is negative, with the old
-// 12-byte core header when `core` is set; its pixel bytes are a pattern.
-QByteArray HandMadeBitmap(int width, int height, int bits = 24, bool core = false) {
+// A bitmap of 24 or 32 bits written by hand, top down when `height` is negative, with a header
+// of the given size (12: the old core header; 40 the classic one; 124 the latest); its pixel
+// bytes are a pattern.
+QByteArray HandMadeBitmap(int width, int height, int bits = 24, int headerSize = 40) {
     const int rows = height < 0 ? -height : height;
     const int stride = (width * bits / 8 + 3) / 4 * 4;
-    const int headerSize = core ? 12 : 40;
+    const bool core = headerSize == 12;
     QByteArray bytes(14 + headerSize + stride * rows, '\0');
     bytes[0] = 'B';
     bytes[1] = 'M';
@@ -161,9 +162,10 @@ class SideFileReadersTest : public QObject {
         QTest::newRow("24-bit, bottom up") << HandMadeBitmap(13, 7);
         QTest::newRow("24-bit, top down") << HandMadeBitmap(13, -7);
         QTest::newRow("24-bit, rows without padding") << HandMadeBitmap(12, 7);
+        QTest::newRow("24-bit, version 5 header") << HandMadeBitmap(9, 4, 24, 124);
         QTest::newRow("32-bit, bottom up") << HandMadeBitmap(5, 6, 32);
         QTest::newRow("32-bit, top down") << HandMadeBitmap(5, -6, 32);
-        QTest::newRow("24-bit, core header") << HandMadeBitmap(6, 5, 24, true);
+        QTest::newRow("24-bit, core header") << HandMadeBitmap(6, 5, 24, 12);
     }
 
     void trueColourMatchesQtsReader() {
