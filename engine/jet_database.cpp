@@ -8,6 +8,7 @@
 #include "engine/read_row.h"
 #include "engine/read_table_def.h"
 #include "engine/read_table_scan.h"
+#include "engine/text_codec.h"
 
 namespace jet {
 
@@ -63,7 +64,7 @@ std::vector<std::u16string> Database::tableNames() const {
 
 Table Database::readTable(const std::u16string& name) const {
     const read::CatalogTable* entry = read::findTable(state_->file.catalog, name);
-    if (!entry) throw Error("找不到表 " + read::toUtf8(name));
+    if (!entry) throw Error("找不到表 " + toUtf8(name));
 
     const read::FileImage& image = state_->file.image;
     const read::TableDef def = read::readTableDef(image, entry->tableDefPage);

@@ -6,7 +6,7 @@
 #include "engine/byte_order.h"
 #include "engine/jet_layout.h"
 #include "engine/read_errors.h"
-#include "engine/read_text.h"
+#include "engine/text_codec.h"
 
 namespace jet::read {
 

@@ -58,31 +58,75 @@ std::vector<std::uint8_t> encodeText(std::u16string_view text, TextStorage stora
     return plain(text);
 }
 
+namespace {
+
+bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+char16_t unitAt(const std::uint8_t* p) { return static_cast<char16_t>(p[0] | (p[1] << 8)); }
+
+void replaceLoneSurrogates(std::u16string& text, std::size_t from) {
+    const std::size_t n = text.size();
+    for (std::size_t i = from; i < n; ++i) {
+        const char16_t c = text[i];
+        if (c < 0xD800 || c > 0xDFFF) continue;
+        if (isHighSurrogate(c) && i + 1 < n && isLowSurrogate(text[i + 1])) {
+            ++i;
+        } else {
+            text[i] = u'\uFFFD';
+        }
+    }
+}
+
+void appendPlain(std::span<const std::uint8_t> bytes, std::u16string& out) {
+    const std::size_t start = out.size();
+    const std::size_t units = bytes.size() / 2;
+    out.resize(start + units);
+    for (std::size_t i = 0; i < units; ++i) out[start + i] = unitAt(bytes.data() + 2 * i);
+}
+
+// A 00 byte where a unit would start switches between one-byte units (0x00bb) and two-byte
+// units; the stream starts in the one-byte mode.
+void appendCompressed(std::span<const std::uint8_t> bytes, std::u16string& out) {
+    const std::size_t n = bytes.size();
+    bool narrowMode = true;
+    std::size_t i = 2;
+    while (i < n) {
+        if (bytes[i] == 0x00) {
+            narrowMode = !narrowMode;
+            ++i;
+        } else if (narrowMode) {
+            out.push_back(static_cast<char16_t>(bytes[i]));
+            ++i;
+        } else {
+            if (i + 1 >= n) break;  // a lone last byte is no unit
+            out.push_back(unitAt(bytes.data() + i));
+            i += 2;
+        }
+    }
+}
+
+}  // namespace
+
+void appendDecodedText(std::span<const std::uint8_t> bytes, std::u16string& out) {
+    const std::size_t start = out.size();
+    if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+        appendCompressed(bytes, out);
+    } else {
+        appendPlain(bytes, out);
+    }
+    replaceLoneSurrogates(out, start);
+}
+
 std::u16string decodeText(std::span<const std::uint8_t> bytes) {
     std::u16string out;
-    if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
-        out.reserve(bytes.size() - 2);
-        bool narrowMode = true;
-        std::size_t i = 2;
-        while (i < bytes.size()) {
-            if (bytes[i] == 0x00) {
-                narrowMode = !narrowMode;
-                ++i;
-            } else if (narrowMode) {
-                out.push_back(static_cast<char16_t>(bytes[i]));
-                ++i;
-            } else {
-                if (i + 1 >= bytes.size()) break;
-                out.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
-                i += 2;
-            }
-        }
-        return out;
-    }
-    out.resize(bytes.size() / 2);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        out[i] = static_cast<char16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-    }
+    appendDecodedText(bytes, out);
+    return out;
+}
+
+std::u16string decodePlainUtf16(std::span<const std::uint8_t> bytes) {
+    std::u16string out;
+    appendPlain(bytes, out);
+    replaceLoneSurrogates(out, 0);
     return out;
 }
 

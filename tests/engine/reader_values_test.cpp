@@ -4,7 +4,7 @@
 
 #include "engine/byte_order.h"
 #include "engine/jet_database.h"
-#include "engine/read_text.h"
+#include "engine/text_codec.h"
 #include "hand_built_file.h"
 
 namespace {
@@ -287,7 +287,7 @@ TEST(ReaderValues, TableDefinitionOverSeveralPages) {
 }
 
 TEST(ReaderText, StoredFormsDecodeToTheSameUnits) {
-    using jet::read::decodeText;
+    using jet::decodeText;
     const auto b = [](std::initializer_list<int> v) {
         Bytes out;
         for (int x : v) out.push_back(static_cast<std::uint8_t>(x));
