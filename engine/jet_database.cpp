@@ -68,20 +68,22 @@ Table Database::readTable(const std::u16string& name) const {
 
     const read::FileImage& image = state_->file.image;
     const read::TableDef def = read::readTableDef(image, entry->tableDefPage);
-    Table table;
-    table.name = entry->name;
-    table.columns.reserve(def.columns.size());
-    for (const auto& column : def.columns) table.columns.push_back(column.info);
+    std::vector<ColumnInfo> columns;
+    columns.reserve(def.columns.size());
+    for (const auto& column : def.columns) columns.push_back(column.info);
+    Table table(entry->name, std::move(columns));
+    // Plain UTF-16 texts take no more units than half the file's bytes; reserving that much
+    // keeps the text buffer from being copied as it grows (pages never written stay unused).
+    table.reserveText(image.fileSize() / 2);
 
     read::ReadBudget budget(image.fileSize());
     read::LongValueReader longValues(image, budget);
     read::RowDecoder decoder(def, longValues, budget);
     read::TableScan scan(image, def);
-    table.rows.reserve(scan.maxRows());
     read::RowRef row;
     while (scan.next(row)) {
-        auto& values = table.rows.emplace_back(def.columns.size());
-        decoder.decodeAll(row, values);
+        decoder.decodeInto(row, table);
+        table.endRow();
     }
     return table;
 }

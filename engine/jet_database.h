@@ -6,27 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "jet_error.h"
-#include "jet_value.h"
+#include "engine/jet_error.h"
+#include "engine/jet_table.h"
+#include "engine/jet_value.h"
 
 namespace jet {
-
-struct ColumnInfo {
-    std::u16string name;
-    ColumnType type = ColumnType::Long;
-    std::uint16_t number = 0;    // column number (null-mask bit)
-    std::uint16_t length = 0;    // stored length in bytes (Text: 2 x characters)
-    std::uint8_t precision = 0;  // Numeric only
-    std::uint8_t scale = 0;      // Numeric only
-};
-
-// A whole table, decoded: columns in column-number order, rows in stored order, each row one
-// value per column in the same order.
-struct Table {
-    std::u16string name;
-    std::vector<ColumnInfo> columns;
-    std::vector<std::vector<Value>> rows;
-};
 
 // A Jet 4.0 database opened for reading. Opening reads the whole file into memory once and
 // closes it again; the file is never written or locked.

@@ -67,9 +67,9 @@ std::string readEverything(const Bytes& bytes, const std::u16string& password = 
 TEST(ReaderDamaged, BaseFileReads) {
     const auto db = jet::Database::fromBytes(baseFile(), u"pw");
     const auto table = db.readTable(u"T");
-    ASSERT_EQ(table.rows.size(), 2u);
-    EXPECT_EQ(std::get<std::u16string>(table.rows[0][1]).size(), 1750u);
-    EXPECT_EQ(table.rows[1][2], jet::Value(std::u16string(u"春眠不觉晓")));
+    ASSERT_EQ(table.rowCount(), 2u);
+    EXPECT_EQ(std::get<std::u16string>(table.value(0, 1)).size(), 1750u);
+    EXPECT_EQ(table.value(1, 2), jet::Value(std::u16string(u"春眠不觉晓")));
 }
 
 struct DamageCase {
