@@ -12,8 +12,10 @@
 
 namespace jet {
 
-// A Jet 4.0 database opened for reading. Opening reads the whole file into memory once and
-// closes it again; the file is never written or locked.
+// A Jet 4.0 database opened for reading. Opening reads the header and the catalog; reading a
+// table reads its pages then, a few at a time, rather than holding the whole file in memory.
+// The file stays open read-only until the Database goes, and is never written or locked. One
+// thread at a time.
 class Database {
   public:
     // Throws jet::Error: file missing, unreadable or larger than 2 GB, not a Jet 4.0 database,
@@ -36,7 +38,7 @@ class Database {
     Table readTable(const std::u16string& name) const;
 
   private:
-    struct State;  // the file image and its catalog
+    struct State;  // the pages and the catalog
     explicit Database(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
 };
