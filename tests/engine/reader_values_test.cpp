@@ -293,6 +293,7 @@ TEST(ReaderText, StoredFormsDecodeToTheSameUnits) {
         for (int x : v) out.push_back(static_cast<std::uint8_t>(x));
         return out;
     };
+    const auto unit = [](char16_t c) { return std::u16string(1, c); };
     struct Case {
         Bytes stored;
         std::u16string expected;
@@ -311,6 +312,11 @@ TEST(ReaderText, StoredFormsDecodeToTheSameUnits) {
         {utf16(std::u16string(u"a\0b", 3)), std::u16string(u"a\0b", 3)},
         {b({0x0B, 0xD8, 'x', 0}), u"\uFFFDx"},  // lone high surrogate
         {b({0x0B, 0xDC}), u"\uFFFD"},           // lone low surrogate
+        // Longer texts are checked four units at a time: surrogates in any lane, and a pair
+        // split across two groups of four.
+        {utf16(u"abcde" + unit(0xDC00) + u"fgh"), u"abcde\uFFFDfgh"},
+        {utf16(u"abc\U0002000Bdefgh"), u"abc\U0002000Bdefgh"},
+        {utf16(u"abcdefg" + unit(0xD800)), u"abcdefg\uFFFD"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(decodeText(c.stored), c.expected);
