@@ -80,11 +80,13 @@ Table Database::readTable(const std::u16string& name) const {
     read::LongValueReader longValues(pages, budget);
     read::RowDecoder decoder(def, longValues, budget);
     read::TableScan scan(pages, def);
+    table.reserveRows(scan.countRows());
     read::RowRef row;
     while (scan.next(row)) {
         decoder.decodeInto(row, table);
         table.endRow();
     }
+    table.releaseSpareText();
     return table;
 }
 

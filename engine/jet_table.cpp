@@ -4,6 +4,13 @@
 
 namespace jet {
 
+namespace {
+
+// Unused text room worth giving back (2 MB).
+constexpr std::size_t kSpareTextUnits = std::size_t{1} << 20;
+
+}  // namespace
+
 Table::Table(std::u16string name, std::vector<ColumnInfo> columns)
     : name_(std::move(name)), columns_(std::move(columns)), data_(columns_.size()) {
     for (std::size_t c = 0; c < columns_.size(); ++c) {
@@ -103,6 +110,10 @@ void Table::reserveRows(std::size_t rows) {
         data.words.reserve(rows);
         data.present.reserve(rows);
     }
+}
+
+void Table::releaseSpareText() {
+    if (text_.capacity() > 2 * text_.size() + kSpareTextUnits) text_.shrink_to_fit();
 }
 
 void Table::appendNull(std::size_t column) {

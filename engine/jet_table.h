@@ -47,6 +47,9 @@ class Table {
     // Room for this many UTF-16 units of text in all, so that the shared buffer is not copied
     // as it grows; not a limit.
     void reserveText(std::size_t units) { text_.reserve(units); }
+    // Gives back the room reserveText() set aside when most of it went unused (a small table of
+    // a large file); a buffer that is mostly used is left alone rather than copied.
+    void releaseSpareText();
     void appendNull(std::size_t column);
     // A non-null value of the column's kind (a text or byte string is copied in).
     void append(std::size_t column, const Value& value);

@@ -15,15 +15,23 @@ namespace {
 
 // A moved row may in principle be moved again; real files never chain further than once.
 constexpr int kMaxOverflowHops = 8;
-constexpr std::size_t kMaxSlotsPerPage = (kPageSize - kDataSlots) / 2;
 
 }  // namespace
 
 TableScan::TableScan(const PageSource& source, const TableDef& table)
     : source_(source), table_(table), pages_(readUsageMap(source, table.ownedPagesMap)) {}
 
-std::size_t TableScan::maxRows() const {
-    return std::min<std::size_t>(table_.rowCount, pages_.size() * kMaxSlotsPerPage);
+std::size_t TableScan::countRows() const {
+    std::size_t rows = 0;
+    for (const std::uint32_t page : pages_) {
+        if (source_.pageIfType(page, kPageData, "数据页").empty()) continue;
+        const DataPage data(source_, page);
+        if (data.owner() != table_.page) continue;
+        for (std::uint32_t k = 0; k < data.rowCount(); ++k) {
+            if (!(data.slot(k) & kSlotDeleted)) ++rows;
+        }
+    }
+    return rows;
 }
 
 bool TableScan::next(RowRef& row) {

@@ -20,8 +20,9 @@ class TableScan {
     // The next live row, or false at the end.
     bool next(RowRef& row);
 
-    // An upper bound of the rows the scan can produce, for reserving.
-    std::size_t maxRows() const;
+    // The rows the scan will produce, counted from the pages' slot tables alone: reserving
+    // exactly that much spares the copies of growing one row at a time.
+    std::size_t countRows() const;
 
   private:
     RowRef followOverflow(RowRef row) const;
