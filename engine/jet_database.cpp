@@ -73,7 +73,7 @@ Table Database::readTable(const std::u16string& name) const {
     for (const auto& column : def.columns) columns.push_back(column.info);
     Table table(entry->name, std::move(columns));
     // Plain UTF-16 texts take no more units than half the file's bytes; reserving that much
-    // keeps the text buffer from being copied as it grows (pages never written stay unused).
+    // keeps the text buffer from being copied as it grows (memory never written stays unused).
     table.reserveText(pages.fileSize() / 2);
 
     read::ReadBudget budget(pages.fileSize());

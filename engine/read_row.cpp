@@ -108,6 +108,7 @@ void RowDecoder::store(const RowRef& row, const ColumnDef& column,
     std::span<const std::uint8_t> bytes;
     switch (column.info.type) {
         case ColumnType::Text:
+            budget_.charge(field.size(), row);
             appendDecodedText(field, out.textBuffer());
             return out.endValue(c);
         case ColumnType::Memo:
@@ -160,6 +161,7 @@ Value RowDecoder::convert(const RowRef& row, const ColumnDef& column,
             return n;
         }
         case ColumnType::Text:
+            budget_.charge(field.size(), row);
             return decodeText(field);
         case ColumnType::Memo:
             return decodeText(longValues_.read(row, field));

@@ -208,6 +208,23 @@ TEST(ReaderDamaged, ValuesSharedByManyRowsAreBounded) {
     EXPECT_NE(message.find("表中数据的总量超过了文件大小的两倍"), std::string::npos) << message;
 }
 
+// Overflow rows may all point at one row: its text would be handed out once per pointer.
+TEST(ReaderDamaged, TextSharedByManyOverflowRowsIsBounded) {
+    const std::vector<Column> columns = {{u"Txt", ColumnType::Text, 0, false, 0, 0, 510}};
+    HandBuiltFile file;
+    const std::uint32_t tdef = file.newPage();
+    const std::uint32_t fat = file.newPage();
+    const std::uint32_t data = file.newPage();
+    file.setDataPage(fat, tdef, {{makeRow(1, {}, {Bytes(4000, 'y')}, {0}), 0x8000}});
+    std::vector<jettest::Slot> rows;
+    for (int i = 0; i < 200; ++i) rows.push_back({le32(pointer(fat, 0)), 0x4000});
+    file.setDataPage(data, tdef, rows);
+    file.setTableDef(tdef, columns, 1, file.addInlineMap({data}), 200);
+    file.addCatalogRow(tdef, u"T", 1, 0);
+    const std::string message = readEverything(file.bytes({u"pw", 0, 45000}));
+    EXPECT_NE(message.find("表中数据的总量超过了文件大小的两倍"), std::string::npos) << message;
+}
+
 // Flips bytes where the structures live: page headers, slot tables, table definitions' column
 // descriptors at the start of a page, and the rows packed at its end. The fuzzer covers the
 // rest at random; this keeps a fixed sweep in every test run.
