@@ -106,6 +106,7 @@ void replaceLoneSurrogates(std::u16string& text, std::size_t from) {
 void appendPlain(std::span<const std::uint8_t> bytes, std::u16string& out) {
     const std::size_t start = out.size();
     const std::size_t units = bytes.size() / 2;
+    if (units == 0) return;  // an empty field may come with no bytes at all, not even a pointer
     out.resize(start + units);
     char16_t* const to = out.data() + start;
     if constexpr (std::endian::native == std::endian::little) {
