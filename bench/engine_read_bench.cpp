@@ -78,7 +78,7 @@ int readOnce(const std::string& file) {
     const jet::Database database = jet::Database::open(file, kPassword);
     const jet::Table table = database.readTable(u"questions");
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    std::printf("%.3f %zu %ld\n", ms, table.rows.size(), peakRssKiB() - baseline);
+    std::printf("%.3f %zu %ld\n", ms, table.rowCount(), peakRssKiB() - baseline);
     return 0;
 }
 

@@ -7,13 +7,13 @@
 
 namespace db {
 
-// One column of the current row of a query. It points into the query's result and stays valid
-// until the query is closed or opened again.
+// One column of the current row of a query: a copy of the value. The column description points
+// into the query's result and stays valid until the query is closed or opened again.
 class Field {
   public:
     Field() = default;
-    Field(const jet::ColumnInfo* column, const jet::Value* value)
-        : column_(column), value_(value) {}
+    Field(const jet::ColumnInfo* column, jet::Value value)
+        : column_(column), value_(std::move(value)) {}
 
     const std::u16string& name() const;
     bool isNull() const;
@@ -27,7 +27,7 @@ class Field {
 
   private:
     const jet::ColumnInfo* column_ = nullptr;
-    const jet::Value* value_ = nullptr;
+    jet::Value value_;
 };
 
 }  // namespace db

@@ -17,19 +17,14 @@ std::string quotedName(const std::u16string& name) { return "“" + utf8FromUtf1
 
 // Index of the column of that name: an exact match first, then one that differs in ASCII case.
 std::optional<std::size_t> findColumn(const jet::Table& table, const std::u16string& name) {
-    for (std::size_t i = 0; i < table.columns.size(); ++i) {
-        if (table.columns[i].name == name) return i;
+    const auto& columns = table.columns();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].name == name) return i;
     }
-    for (std::size_t i = 0; i < table.columns.size(); ++i) {
-        if (namesEqual(table.columns[i].name, name)) return i;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (namesEqual(columns[i].name, name)) return i;
     }
     return std::nullopt;
-}
-
-// A row shorter than the column list would be the engine's fault; never read past it.
-const jet::Value& cell(const std::vector<jet::Value>& row, std::size_t column) {
-    static const jet::Value kNull;
-    return column < row.size() ? row[column] : kNull;
 }
 
 }  // namespace
@@ -55,14 +50,14 @@ void Query::open() {
         throw Error("内存不足，无法读取表" + quotedName(command.table) + "。");
     }
 
-    std::vector<std::size_t> order(table->rows.size());
+    std::vector<std::size_t> order(table->rowCount());
     if (command.orderColumn) {
         const auto column = findColumn(*table, *command.orderColumn);
         if (!column) {
             throw Error("ORDER BY 中的列" + quotedName(*command.orderColumn) + "不在表" +
                         quotedName(command.table) + "中。");
         }
-        order = sortedRowOrder(table->rows, *column, command.descending);
+        order = sortedRowOrder(*table, *column, command.descending);
     } else {
         std::iota(order.begin(), order.end(), std::size_t{0});
     }
@@ -92,7 +87,7 @@ Field Query::fieldByName(const std::u16string& name) const {
     const auto column = findColumn(*table_, name);
     if (!column) throw Error("查询结果中没有字段" + quotedName(name) + "。");
     if (eof()) throw Error("没有当前记录：已经越过最后一行。");
-    return Field(&table_->columns[*column], &cell(table_->rows[order_[position_]], *column));
+    return Field(&table_->columns()[*column], table_->value(order_[position_], *column));
 }
 
 }  // namespace db

@@ -11,21 +11,16 @@ namespace db {
 
 namespace {
 
-const jet::Value& cell(const std::vector<jet::Value>& row, std::size_t column) {
-    static const jet::Value kNull;
-    return column < row.size() ? row[column] : kNull;
-}
-
 // Sort keys of an integer column (nulls first), or nothing when the column holds anything else.
 // The bank's ID column is the common case; sorting plain keys is several times faster than
 // comparing variants.
 std::optional<std::vector<std::pair<std::int64_t, std::size_t>>> integerKeys(
-    const std::vector<std::vector<jet::Value>>& rows, std::size_t column) {
+    const jet::Table& table, std::size_t column) {
     std::vector<std::pair<std::int64_t, std::size_t>> keys;
-    keys.reserve(rows.size());
+    keys.reserve(table.rowCount());
     std::vector<std::size_t> nulls;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const jet::Value& value = cell(rows[i], column);
+    for (std::size_t i = 0; i < table.rowCount(); ++i) {
+        const jet::Value value = table.value(i, column);
         if (const auto* integer = std::get_if<std::int64_t>(&value)) {
             keys.emplace_back(*integer, i);
         } else if (jet::isNull(value)) {
@@ -45,10 +40,10 @@ std::optional<std::vector<std::pair<std::int64_t, std::size_t>>> integerKeys(
 
 }  // namespace
 
-std::vector<std::size_t> sortedRowOrder(const std::vector<std::vector<jet::Value>>& rows,
-                                        std::size_t column, bool descending) {
-    std::vector<std::size_t> order(rows.size());
-    if (auto keys = integerKeys(rows, column)) {
+std::vector<std::size_t> sortedRowOrder(const jet::Table& table, std::size_t column,
+                                        bool descending) {
+    std::vector<std::size_t> order(table.rowCount());
+    if (auto keys = integerKeys(table, column)) {
         // The row index breaks ties, which keeps them in stored order in both directions.
         if (descending) {
             std::sort(keys->begin(), keys->end(), [](const auto& a, const auto& b) {
@@ -61,15 +56,19 @@ std::vector<std::size_t> sortedRowOrder(const std::vector<std::vector<jet::Value
                        [](const auto& key) { return key.second; });
         return order;
     }
+    // The table builds a value on every call; take each one once rather than per comparison.
+    std::vector<jet::Value> values;
+    values.reserve(table.rowCount());
+    for (std::size_t i = 0; i < table.rowCount(); ++i) values.push_back(table.value(i, column));
     std::iota(order.begin(), order.end(), std::size_t{0});
     // Stable in both directions, so that rows of equal value keep their stored order.
     if (descending) {
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-            return compareValues(cell(rows[a], column), cell(rows[b], column)) > 0;
+            return compareValues(values[a], values[b]) > 0;
         });
     } else {
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-            return compareValues(cell(rows[a], column), cell(rows[b], column)) < 0;
+            return compareValues(values[a], values[b]) < 0;
         });
     }
     return order;

@@ -2,34 +2,35 @@
 
 #include "engine/read_catalog.h"
 #include "engine/read_errors.h"
-#include "engine/read_file_image.h"
 #include "engine/read_header.h"
 #include "engine/read_long_value.h"
+#include "engine/read_page_source.h"
 #include "engine/read_row.h"
 #include "engine/read_table_def.h"
 #include "engine/read_table_scan.h"
+#include "engine/text_codec.h"
 
 namespace jet {
 
 namespace {
 
 struct OpenedFile {
-    read::FileImage image;
+    read::PageSource pages;
     std::vector<read::CatalogTable> catalog;
 };
 
 // Everything opening does, in order: header, password, page decoding, catalog. The password is
 // checked before any page after the header is looked at.
-OpenedFile openImage(read::FileImage image, const std::u16string& password) {
-    if (image.fileSize() == 0) read::throwNotJet4("文件是空的");
-    if (image.pageCount() == 0) {
-        read::throwNotJet4("文件只有 " + std::to_string(image.fileSize()) + " 字节，不足一页");
+OpenedFile openPages(read::PageSource pages, const std::u16string& password) {
+    if (pages.fileSize() == 0) read::throwNotJet4("文件是空的");
+    if (pages.pageCount() == 0) {
+        read::throwNotJet4("文件只有 " + std::to_string(pages.fileSize()) + " 字节，不足一页");
     }
-    const read::DatabaseHeader header = read::readHeader(image.headerPage());
+    const read::DatabaseHeader header = read::readHeader(pages.headerPage().bytes());
     read::checkPassword(header, password);
-    image.decodePages(header.databaseKey);
-    auto catalog = read::readCatalog(image);
-    return {std::move(image), std::move(catalog)};
+    pages.setDatabaseKey(header.databaseKey);
+    auto catalog = read::readCatalog(pages);
+    return {std::move(pages), std::move(catalog)};
 }
 
 }  // namespace
@@ -45,12 +46,12 @@ Database::~Database() = default;
 
 Database Database::open(const std::filesystem::path& path, const std::u16string& password) {
     return Database(
-        std::make_unique<State>(State{openImage(read::FileImage::load(path), password)}));
+        std::make_unique<State>(State{openPages(read::PageSource::open(path), password)}));
 }
 
 Database Database::fromBytes(std::vector<std::uint8_t> bytes, const std::u16string& password) {
     return Database(
-        std::make_unique<State>(State{openImage(read::FileImage(std::move(bytes)), password)}));
+        std::make_unique<State>(State{openPages(read::PageSource(std::move(bytes)), password)}));
 }
 
 std::vector<std::u16string> Database::tableNames() const {
@@ -63,25 +64,29 @@ std::vector<std::u16string> Database::tableNames() const {
 
 Table Database::readTable(const std::u16string& name) const {
     const read::CatalogTable* entry = read::findTable(state_->file.catalog, name);
-    if (!entry) throw Error("找不到表 " + read::toUtf8(name));
+    if (!entry) throw Error("找不到表 " + toUtf8(name));
 
-    const read::FileImage& image = state_->file.image;
-    const read::TableDef def = read::readTableDef(image, entry->tableDefPage);
-    Table table;
-    table.name = entry->name;
-    table.columns.reserve(def.columns.size());
-    for (const auto& column : def.columns) table.columns.push_back(column.info);
+    const read::PageSource& pages = state_->file.pages;
+    const read::TableDef def = read::readTableDef(pages, entry->tableDefPage);
+    std::vector<ColumnInfo> columns;
+    columns.reserve(def.columns.size());
+    for (const auto& column : def.columns) columns.push_back(column.info);
+    Table table(entry->name, std::move(columns));
+    // Plain UTF-16 texts take no more units than half the file's bytes; reserving that much
+    // keeps the text buffer from being copied as it grows (memory never written stays unused).
+    table.reserveText(pages.fileSize() / 2);
 
-    read::ReadBudget budget(image.fileSize());
-    read::LongValueReader longValues(image, budget);
+    read::ReadBudget budget(pages.fileSize());
+    read::LongValueReader longValues(pages, budget);
     read::RowDecoder decoder(def, longValues, budget);
-    read::TableScan scan(image, def);
-    table.rows.reserve(scan.maxRows());
+    read::TableScan scan(pages, def);
+    table.reserveRows(scan.countRows());
     read::RowRef row;
     while (scan.next(row)) {
-        auto& values = table.rows.emplace_back(def.columns.size());
-        decoder.decodeAll(row, values);
+        decoder.decodeInto(row, table);
+        table.endRow();
     }
+    table.releaseSpareText();
     return table;
 }
 

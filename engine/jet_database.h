@@ -6,30 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "jet_error.h"
-#include "jet_value.h"
+#include "engine/jet_error.h"
+#include "engine/jet_table.h"
+#include "engine/jet_value.h"
 
 namespace jet {
 
-struct ColumnInfo {
-    std::u16string name;
-    ColumnType type = ColumnType::Long;
-    std::uint16_t number = 0;    // column number (null-mask bit)
-    std::uint16_t length = 0;    // stored length in bytes (Text: 2 x characters)
-    std::uint8_t precision = 0;  // Numeric only
-    std::uint8_t scale = 0;      // Numeric only
-};
-
-// A whole table, decoded: columns in column-number order, rows in stored order, each row one
-// value per column in the same order.
-struct Table {
-    std::u16string name;
-    std::vector<ColumnInfo> columns;
-    std::vector<std::vector<Value>> rows;
-};
-
-// A Jet 4.0 database opened for reading. Opening reads the whole file into memory once and
-// closes it again; the file is never written or locked.
+// A Jet 4.0 database opened for reading. Opening reads the header and the catalog; reading a
+// table reads its pages then, a few at a time, rather than holding the whole file in memory.
+// The file stays open read-only until the Database goes, and is never written or locked. One
+// thread at a time.
 class Database {
   public:
     // Throws jet::Error: file missing, unreadable or larger than 2 GB, not a Jet 4.0 database,
@@ -52,7 +38,7 @@ class Database {
     Table readTable(const std::u16string& name) const;
 
   private:
-    struct State;  // the file image and its catalog
+    struct State;  // the pages and the catalog
     explicit Database(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
 };

@@ -75,7 +75,7 @@ class MapRows {
 
   private:
     PageFile& file_;
-    std::size_t count_;
+    [[maybe_unused]] std::size_t count_;  // checked by assert() only
     std::size_t next_ = 0;
     std::vector<std::uint32_t> pages_;
 };

@@ -8,10 +8,10 @@
 
 namespace jet::read {
 
-// Stored bytes a table read may turn into texts and byte strings. In a sound file every stored
-// byte is decoded once, so the total stays below the file's size; a damaged file can make many
-// rows (or overlapping columns) share the same bytes and multiply them, which this stops at
-// twice the file's size.
+// Stored bytes a table read may turn into texts and byte strings (in the row or long values). In a
+// sound file every stored byte is decoded once, so the total stays below the file's size; a damaged
+// file can make many rows (or overlapping columns) share the same bytes and multiply them, which
+// this stops at twice the file's size.
 class ReadBudget {
   public:
     explicit ReadBudget(std::size_t fileSize) : left_(2 * static_cast<std::uint64_t>(fileSize)) {}

@@ -53,8 +53,8 @@ std::size_t requireColumn(const TableDef& catalog, const std::u16string& name, b
 
 }  // namespace
 
-std::vector<CatalogTable> readCatalog(const FileImage& image) {
-    const TableDef catalog = readTableDef(image, layout::kCatalogTableDefPage);
+std::vector<CatalogTable> readCatalog(const PageSource& source) {
+    const TableDef catalog = readTableDef(source, layout::kCatalogTableDefPage);
     const std::size_t id = requireColumn(catalog, u"Id", false);
     const std::size_t name = requireColumn(catalog, u"Name", true);
     const std::size_t type = requireColumn(catalog, u"Type", false);
@@ -62,10 +62,10 @@ std::vector<CatalogTable> readCatalog(const FileImage& image) {
 
     std::array<std::size_t, 4> which = {id, name, type, flags.value_or(id)};
     std::array<Value, 4> values;
-    ReadBudget budget(image.fileSize());
-    LongValueReader longValues(image, budget);
+    ReadBudget budget(source.fileSize());
+    LongValueReader longValues(source, budget);
     RowDecoder decoder(catalog, longValues, budget);
-    TableScan scan(image, catalog);
+    TableScan scan(source, catalog);
 
     std::vector<CatalogTable> tables;
     RowRef row;

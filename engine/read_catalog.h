@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/read_file_image.h"
+#include "engine/read_page_source.h"
 
 namespace jet::read {
 
@@ -17,7 +17,7 @@ struct CatalogTable {
 
 // The tables of the catalog, in catalog order (linked tables, queries and containers are not
 // tables here).
-std::vector<CatalogTable> readCatalog(const FileImage& image);
+std::vector<CatalogTable> readCatalog(const PageSource& source);
 
 // The table called `name`: an exact match first, else one that differs only in ASCII letter
 // case (table names are case-insensitive in Access). nullptr when there is none.

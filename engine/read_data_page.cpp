@@ -10,8 +10,8 @@ namespace jet::read {
 
 using namespace layout;
 
-DataPage::DataPage(const FileImage& image, std::uint32_t page)
-    : bytes_(image.page(page, kPageData, "数据页")), number_(page) {
+DataPage::DataPage(const PageSource& source, std::uint32_t page)
+    : page_(source.page(page, kPageData, "数据页")), bytes_(page_.bytes()), number_(page) {
     rowCount_ = loadU16(bytes_.data() + kDataRowCount);
     if (kDataSlots + 2 * std::size_t{rowCount_} > kPageSize) {
         throwDamagedPage(page, "的行数不合理（" + std::to_string(rowCount_) + "）");
@@ -36,14 +36,14 @@ RowRef DataPage::row(std::uint32_t row) const {
     if (start < kDataSlots + 2 * std::size_t{rowCount_} || start > end || end > kPageSize) {
         throwDamagedRow(number_, row, "行的位置越界");
     }
-    return {number_, row, bytes_.subspan(start, end - start)};
+    return {number_, row, bytes_.subspan(start, end - start), page_};
 }
 
-RowRef rowAtPointer(const FileImage& image, std::uint32_t pointer, const char* role) {
+RowRef rowAtPointer(const PageSource& source, std::uint32_t pointer, const char* role) {
     const std::uint32_t page = pointer >> 8;
     const std::uint32_t row = pointer & 0xFF;
     if (page == 0) throwDamaged(std::string(role) + "的指针指向了第 0 页（文件头）");
-    return DataPage(image, page).row(row);
+    return DataPage(source, page).row(row);
 }
 
 }  // namespace jet::read

@@ -3,15 +3,16 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/read_file_image.h"
+#include "engine/read_page_source.h"
 
 namespace jet::read {
 
-// One row of a data page, located but not yet decoded.
+// One row of a data page, located but not yet decoded. It keeps its page in memory.
 struct RowRef {
     std::uint32_t page = 0;
     std::uint32_t row = 0;
     std::span<const std::uint8_t> bytes;
+    PageRef keep;
 };
 
 // The row directory of a data page (type 01): slot count, owner, slot flags and the extent of
@@ -19,7 +20,7 @@ struct RowRef {
 class DataPage {
   public:
     // Fails unless `page` exists and is a data page with a plausible slot count.
-    DataPage(const FileImage& image, std::uint32_t page);
+    DataPage(const PageSource& source, std::uint32_t page);
 
     std::uint32_t number() const { return number_; }
     std::uint32_t owner() const;
@@ -29,6 +30,7 @@ class DataPage {
     RowRef row(std::uint32_t row) const;
 
   private:
+    PageRef page_;
     std::span<const std::uint8_t> bytes_;
     std::uint32_t number_;
     std::uint32_t rowCount_;
@@ -36,6 +38,6 @@ class DataPage {
 
 // Follows a page/row pointer (row number in the low byte, page in the upper three) to a row on
 // a data page. `role` names what the pointer is for in a damage report.
-RowRef rowAtPointer(const FileImage& image, std::uint32_t pointer, const char* role);
+RowRef rowAtPointer(const PageSource& source, std::uint32_t pointer, const char* role);
 
 }  // namespace jet::read

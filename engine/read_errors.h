@@ -17,7 +17,4 @@ namespace jet::read {
 // "数据库已损坏：<what>"
 [[noreturn]] void throwDamaged(std::string_view what);
 
-// A name from the file made printable inside a message (UTF-8, lone surrogates replaced).
-std::string toUtf8(std::u16string_view text);
-
 }  // namespace jet::read

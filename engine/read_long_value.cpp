@@ -20,8 +20,8 @@ constexpr std::size_t kChainLink = 4;
 
 }  // namespace
 
-LongValueReader::LongValueReader(const FileImage& image, ReadBudget& budget)
-    : image_(image), budget_(budget) {}
+LongValueReader::LongValueReader(const PageSource& source, ReadBudget& budget)
+    : source_(source), budget_(budget) {}
 
 std::span<const std::uint8_t> LongValueReader::read(const RowRef& row,
                                                     std::span<const std::uint8_t> field) {
@@ -29,7 +29,7 @@ std::span<const std::uint8_t> LongValueReader::read(const RowRef& row,
     const std::uint32_t header = loadU32(field.data());
     const std::uint32_t length = header & kLengthMask;
     const std::uint32_t pointer = loadU32(field.data() + 4);
-    if (length > image_.fileSize()) {
+    if (length > source_.fileSize()) {
         throwDamagedRow(row.page, row.row,
                         "长值长度不合理（" + std::to_string(length) + " 字节，超过文件大小）");
     }
@@ -42,10 +42,11 @@ std::span<const std::uint8_t> LongValueReader::read(const RowRef& row,
             }
             return field.subspan(kFieldHeader, length);
         case kKindOneRow: {
-            const RowRef data = rowAtPointer(image_, pointer, "长值");
+            RowRef data = rowAtPointer(source_, pointer, "长值");
             if (data.bytes.size() < length) {
                 throwDamagedRow(data.page, data.row, "长值行比记录的长度短");
             }
+            held_ = std::move(data.keep);
             return data.bytes.first(length);
         }
         case kKindChain:
@@ -68,7 +69,7 @@ std::span<const std::uint8_t> LongValueReader::readChain(const RowRef& row, std:
         if (!visited_.insert(pointer).second) {
             throwDamagedRow(pointer >> 8, pointer & 0xFF, "长值链出现循环");
         }
-        const RowRef link = rowAtPointer(image_, pointer, "长值链");
+        const RowRef link = rowAtPointer(source_, pointer, "长值链");
         if (link.bytes.size() < kChainLink) {
             throwDamagedRow(link.page, link.row, "长值链的行太短");
         }

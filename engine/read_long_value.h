@@ -7,7 +7,7 @@
 
 #include "engine/read_budget.h"
 #include "engine/read_data_page.h"
-#include "engine/read_file_image.h"
+#include "engine/read_page_source.h"
 
 namespace jet::read {
 
@@ -16,18 +16,20 @@ namespace jet::read {
 // point many rows at the same large value.
 class LongValueReader {
   public:
-    LongValueReader(const FileImage& image, ReadBudget& budget);
+    LongValueReader(const PageSource& source, ReadBudget& budget);
 
-    // The value's bytes. The span points into the file image or into a buffer of this reader
-    // and stays valid until the next call. `row` is the row holding `field`, for messages.
+    // The value's bytes. The span points into `row`, into a page this reader holds or into a
+    // buffer of this reader, and stays valid until the next call. `row` is the row holding
+    // `field`, for messages.
     std::span<const std::uint8_t> read(const RowRef& row, std::span<const std::uint8_t> field);
 
   private:
     std::span<const std::uint8_t> readChain(const RowRef& row, std::uint32_t pointer,
                                             std::uint32_t length);
 
-    const FileImage& image_;
+    const PageSource& source_;
     ReadBudget& budget_;
+    PageRef held_;  // the page of the last one-row value
     std::vector<std::uint8_t> buffer_;
     std::unordered_set<std::uint32_t> visited_;
 };

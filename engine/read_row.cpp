@@ -4,7 +4,7 @@
 
 #include "engine/byte_order.h"
 #include "engine/read_errors.h"
-#include "engine/read_text.h"
+#include "engine/text_codec.h"
 
 namespace jet::read {
 
@@ -48,10 +48,18 @@ std::size_t RowDecoder::varOffset(const RowRef& row, const Layout& layout, std::
     return loadU16(row.bytes.data() + layout.maskStart - 4 - 2 * i);
 }
 
-void RowDecoder::decodeAll(const RowRef& row, std::span<Value> out) {
+void RowDecoder::decodeInto(const RowRef& row, Table& out) {
     const Layout layout = parse(row);
     for (std::size_t c = 0; c < table_.columns.size(); ++c) {
-        out[c] = decodeColumn(row, layout, table_.columns[c]);
+        const ColumnDef& column = table_.columns[c];
+        const Field field = locate(row, layout, column);
+        if (column.info.type == ColumnType::Boolean) {
+            out.append(c, field.present);
+        } else if (!field.present) {
+            out.appendNull(c);
+        } else {
+            store(row, column, field.bytes, out, c);
+        }
     }
 }
 
@@ -59,17 +67,25 @@ void RowDecoder::decodeSome(const RowRef& row, std::span<const std::size_t> whic
                             std::span<Value> out) {
     const Layout layout = parse(row);
     for (std::size_t i = 0; i < which.size(); ++i) {
-        out[i] = decodeColumn(row, layout, table_.columns[which[i]]);
+        const ColumnDef& column = table_.columns[which[i]];
+        const Field field = locate(row, layout, column);
+        if (column.info.type == ColumnType::Boolean) {
+            out[i] = field.present;
+        } else if (!field.present) {
+            out[i] = std::monostate{};
+        } else {
+            out[i] = convert(row, column, field.bytes);
+        }
     }
 }
 
-Value RowDecoder::decodeColumn(const RowRef& row, const Layout& layout, const ColumnDef& column) {
+RowDecoder::Field RowDecoder::locate(const RowRef& row, const Layout& layout,
+                                     const ColumnDef& column) const {
     const std::size_t number = column.info.number;
     const bool set = number < layout.storedColumns &&
                      ((row.bytes[layout.maskStart + number / 8] >> (number % 8)) & 1) != 0;
     // A Boolean lives in the null mask alone and is never null.
-    if (column.info.type == ColumnType::Boolean) return set;
-    if (!set) return std::monostate{};
+    if (column.info.type == ColumnType::Boolean || !set) return {set, {}};
 
     if (column.fixed) {
         const std::size_t size = column.size != 0 ? column.size : column.info.length;
@@ -77,13 +93,42 @@ Value RowDecoder::decodeColumn(const RowRef& row, const Layout& layout, const Co
         if (start + size > layout.fixedLimit) {
             throwDamagedRow(row.page, row.row, "定长字段超出了行的定长区");
         }
-        return convert(row, column, row.bytes.subspan(start, size));
+        return {true, row.bytes.subspan(start, size)};
     }
     // Columns added after the row was written have no entry: null.
-    if (column.varIndex >= layout.varCount) return std::monostate{};
+    if (column.varIndex >= layout.varCount) return {};
     const std::size_t from = varOffset(row, layout, column.varIndex);
     const std::size_t to = varOffset(row, layout, column.varIndex + std::size_t{1});
-    return convert(row, column, row.bytes.subspan(from, to - from));
+    return {true, row.bytes.subspan(from, to - from)};
+}
+
+// Texts and byte strings go straight into the table's buffers; everything else is small.
+void RowDecoder::store(const RowRef& row, const ColumnDef& column,
+                       std::span<const std::uint8_t> field, Table& out, std::size_t c) {
+    std::span<const std::uint8_t> bytes;
+    switch (column.info.type) {
+        case ColumnType::Text:
+            budget_.charge(field.size(), row);
+            appendDecodedText(field, out.textBuffer());
+            return out.endValue(c);
+        case ColumnType::Memo:
+            appendDecodedText(longValues_.read(row, field), out.textBuffer());
+            return out.endValue(c);
+        case ColumnType::OLE:
+            bytes = longValues_.read(row, field);
+            break;
+        case ColumnType::Binary:
+        case ColumnType::GUID:
+        case ColumnType::Complex:
+            budget_.charge(field.size(), row);
+            bytes = field;
+            break;
+        default:
+            return out.append(c, convert(row, column, field));
+    }
+    auto& buffer = out.bytesBuffer();
+    buffer.insert(buffer.end(), bytes.begin(), bytes.end());
+    out.endValue(c);
 }
 
 Value RowDecoder::convert(const RowRef& row, const ColumnDef& column,
@@ -116,6 +161,7 @@ Value RowDecoder::convert(const RowRef& row, const ColumnDef& column,
             return n;
         }
         case ColumnType::Text:
+            budget_.charge(field.size(), row);
             return decodeText(field);
         case ColumnType::Memo:
             return decodeText(longValues_.read(row, field));

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <span>
 
+#include "engine/jet_table.h"
 #include "engine/jet_value.h"
 #include "engine/read_budget.h"
 #include "engine/read_data_page.h"
@@ -16,8 +17,8 @@ class RowDecoder {
   public:
     RowDecoder(const TableDef& table, LongValueReader& longValues, ReadBudget& budget);
 
-    // One value per column of the table, in the table's column order; `out` has that size.
-    void decodeAll(const RowRef& row, std::span<Value> out);
+    // Appends the row to `out`, a table with this table's columns.
+    void decodeInto(const RowRef& row, Table& out);
     // Only the columns at `which` (indexes into the table's columns); out[i] gets which[i].
     void decodeSome(const RowRef& row, std::span<const std::size_t> which, std::span<Value> out);
 
@@ -31,8 +32,16 @@ class RowDecoder {
 
     Layout parse(const RowRef& row) const;
     std::size_t varOffset(const RowRef& row, const Layout& layout, std::size_t i) const;
-    Value decodeColumn(const RowRef& row, const Layout& layout, const ColumnDef& column);
+    // Where a column's value lies in the row. Boolean columns have no bytes: `present` is the
+    // value itself.
+    struct Field {
+        bool present = false;
+        std::span<const std::uint8_t> bytes;
+    };
+    Field locate(const RowRef& row, const Layout& layout, const ColumnDef& column) const;
     Value convert(const RowRef& row, const ColumnDef& column, std::span<const std::uint8_t> field);
+    void store(const RowRef& row, const ColumnDef& column, std::span<const std::uint8_t> field,
+               Table& out, std::size_t c);
 
     const TableDef& table_;
     LongValueReader& longValues_;

@@ -6,7 +6,7 @@
 #include "engine/byte_order.h"
 #include "engine/jet_layout.h"
 #include "engine/read_errors.h"
-#include "engine/read_text.h"
+#include "engine/text_codec.h"
 
 namespace jet::read {
 
@@ -38,7 +38,7 @@ bool isKnownType(std::uint8_t code) {
 
 // The logical definition: the first page whole, then each continuation page without its
 // 8-byte header, in chain order.
-std::vector<std::uint8_t> readChain(const FileImage& image, std::uint32_t first) {
+std::vector<std::uint8_t> readChain(const PageSource& source, std::uint32_t first) {
     std::vector<std::uint8_t> logical;
     std::vector<std::uint32_t> visited;
     std::uint32_t page = first;
@@ -50,7 +50,8 @@ std::vector<std::uint8_t> readChain(const FileImage& image, std::uint32_t first)
             throwDamagedPage(first, "：表定义页链过长");
         }
         visited.push_back(page);
-        const auto bytes = image.page(page, kPageTableDef, "表定义页");
+        const PageRef ref = source.page(page, kPageTableDef, "表定义页");
+        const auto bytes = ref.bytes();
         const std::size_t from = page == first ? 0 : kContinuationHeader;
         logical.insert(logical.end(), bytes.begin() + from, bytes.end());
         page = loadU32(bytes.data() + kNextPage);
@@ -83,8 +84,8 @@ std::uint16_t fixedTypeSize(ColumnType type) {
     }
 }
 
-TableDef readTableDef(const FileImage& image, std::uint32_t page) {
-    const std::vector<std::uint8_t> def = readChain(image, page);
+TableDef readTableDef(const PageSource& source, std::uint32_t page) {
+    const std::vector<std::uint8_t> def = readChain(source, page);
     const std::uint8_t* d = def.data();
 
     TableDef table;

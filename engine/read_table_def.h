@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/jet_database.h"
-#include "engine/read_file_image.h"
+#include "engine/read_page_source.h"
 
 namespace jet::read {
 
@@ -29,6 +29,6 @@ struct TableDef {
 std::uint16_t fixedTypeSize(ColumnType type);
 
 // Reads the table definition that starts at `page`, following its page chain.
-TableDef readTableDef(const FileImage& image, std::uint32_t page);
+TableDef readTableDef(const PageSource& source, std::uint32_t page);
 
 }  // namespace jet::read

@@ -15,15 +15,23 @@ namespace {
 
 // A moved row may in principle be moved again; real files never chain further than once.
 constexpr int kMaxOverflowHops = 8;
-constexpr std::size_t kMaxSlotsPerPage = (kPageSize - kDataSlots) / 2;
 
 }  // namespace
 
-TableScan::TableScan(const FileImage& image, const TableDef& table)
-    : image_(image), table_(table), pages_(readUsageMap(image, table.ownedPagesMap)) {}
+TableScan::TableScan(const PageSource& source, const TableDef& table)
+    : source_(source), table_(table), pages_(readUsageMap(source, table.ownedPagesMap)) {}
 
-std::size_t TableScan::maxRows() const {
-    return std::min<std::size_t>(table_.rowCount, pages_.size() * kMaxSlotsPerPage);
+std::size_t TableScan::countRows() const {
+    std::size_t rows = 0;
+    for (const std::uint32_t page : pages_) {
+        if (source_.pageIfType(page, kPageData, "数据页").empty()) continue;
+        const DataPage data(source_, page);
+        if (data.owner() != table_.page) continue;
+        for (std::uint32_t k = 0; k < data.rowCount(); ++k) {
+            if (!(data.slot(k) & kSlotDeleted)) ++rows;
+        }
+    }
+    return rows;
 }
 
 bool TableScan::next(RowRef& row) {
@@ -41,8 +49,8 @@ bool TableScan::next(RowRef& row) {
         const std::uint32_t page = pages_[nextPage_++];
         // The map of a sound table lists only its own data pages; anything else is skipped
         // rather than read as rows of this table.
-        if (image_.pageIfType(page, kPageData, "数据页").empty()) continue;
-        DataPage data(image_, page);
+        if (source_.pageIfType(page, kPageData, "数据页").empty()) continue;
+        DataPage data(source_, page);
         if (data.owner() != table_.page) continue;
         current_.emplace(data);
         nextSlot_ = 0;
@@ -55,7 +63,7 @@ RowRef TableScan::followOverflow(RowRef row) const {
         const std::uint32_t pointer = loadU32(row.bytes.data());
         const std::uint32_t page = pointer >> 8;
         if (page == 0) throwDamagedRow(row.page, row.row, "溢出行指向了第 0 页（文件头）");
-        const DataPage target(image_, page);
+        const DataPage target(source_, page);
         const std::uint32_t k = pointer & 0xFF;
         RowRef moved = target.row(k);
         // The target carries the deleted flag so that a scan sees it only once; ignore it.

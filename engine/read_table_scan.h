@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/read_data_page.h"
-#include "engine/read_file_image.h"
+#include "engine/read_page_source.h"
 #include "engine/read_table_def.h"
 
 namespace jet::read {
@@ -15,18 +15,19 @@ namespace jet::read {
 // for an overflowed row the row the data was moved to.
 class TableScan {
   public:
-    TableScan(const FileImage& image, const TableDef& table);
+    TableScan(const PageSource& source, const TableDef& table);
 
     // The next live row, or false at the end.
     bool next(RowRef& row);
 
-    // An upper bound of the rows the scan can produce, for reserving.
-    std::size_t maxRows() const;
+    // The rows the scan will produce, counted from the pages' slot tables alone: reserving
+    // exactly that much spares the copies of growing one row at a time.
+    std::size_t countRows() const;
 
   private:
     RowRef followOverflow(RowRef row) const;
 
-    const FileImage& image_;
+    const PageSource& source_;
     const TableDef& table_;
     std::vector<std::uint32_t> pages_;
     std::size_t nextPage_ = 0;

@@ -20,8 +20,8 @@ constexpr std::uint64_t kPagesPerBitmapPage = (kPageSize - kBitmapPageHeader) * 
 
 class PageCollector {
   public:
-    PageCollector(const FileImage& image, const RowRef& map)
-        : image_(image), map_(map), seen_(image.pageCount(), false) {}
+    PageCollector(const PageSource& source, const RowRef& map)
+        : source_(source), map_(map), seen_(source.pageCount(), false) {}
 
     void addBitmap(std::uint64_t firstPage, std::span<const std::uint8_t> bitmap) {
         for (std::size_t byte = 0; byte < bitmap.size(); ++byte) {
@@ -37,17 +37,17 @@ class PageCollector {
 
   private:
     void add(std::uint64_t page) {
-        if (page == 0 || page >= image_.pageCount()) {
+        if (page == 0 || page >= source_.pageCount()) {
             throwDamagedRow(map_.page, map_.row,
                             "用法表列出了不存在的第 " + std::to_string(page) + " 页（文件只有 " +
-                                std::to_string(image_.pageCount()) + " 页，可能被截断）");
+                                std::to_string(source_.pageCount()) + " 页，可能被截断）");
         }
         if (seen_[page]) return;
         seen_[page] = true;
         pages_.push_back(static_cast<std::uint32_t>(page));
     }
 
-    const FileImage& image_;
+    const PageSource& source_;
     const RowRef& map_;
     std::vector<bool> seen_;
     std::vector<std::uint32_t> pages_;
@@ -55,12 +55,12 @@ class PageCollector {
 
 }  // namespace
 
-std::vector<std::uint32_t> readUsageMap(const FileImage& image, std::uint32_t pointer) {
-    const RowRef map = rowAtPointer(image, pointer, "用法表");
+std::vector<std::uint32_t> readUsageMap(const PageSource& source, std::uint32_t pointer) {
+    const RowRef map = rowAtPointer(source, pointer, "用法表");
     const auto bytes = map.bytes;
     if (bytes.empty()) throwDamagedRow(map.page, map.row, "用法表是空的");
 
-    PageCollector pages(image, map);
+    PageCollector pages(source, map);
     if (bytes[0] == kInlineMap) {
         if (bytes.size() < 5) throwDamagedRow(map.page, map.row, "用法表太短");
         pages.addBitmap(loadU32(bytes.data() + 1), bytes.subspan(5));
@@ -68,7 +68,8 @@ std::vector<std::uint32_t> readUsageMap(const FileImage& image, std::uint32_t po
         for (std::size_t k = 0; 1 + 4 * k + 4 <= bytes.size(); ++k) {
             const std::uint32_t bitmapPage = loadU32(bytes.data() + 1 + 4 * k);
             if (bitmapPage == 0) continue;
-            const auto bitmap = image.page(bitmapPage, kPageUsageBitmap, "用法位图页");
+            const PageRef ref = source.page(bitmapPage, kPageUsageBitmap, "用法位图页");
+            const auto bitmap = ref.bytes();
             pages.addBitmap(k * kPagesPerBitmapPage, bitmap.subspan(kBitmapPageHeader));
         }
     } else {

@@ -23,9 +23,16 @@ struct TextStorage {
 // unit whose low byte is zero.
 std::vector<std::uint8_t> encodeText(std::u16string_view text, TextStorage storage);
 
-// Decodes stored bytes, compressed or plain. Odd trailing bytes are dropped; units are returned
-// exactly as stored.
+// Decodes a stored Text or Memo value, compressed or plain, and appends it to `out`: the reader
+// decodes every text of a column straight into one buffer. Units come out as stored, characters
+// beyond the BMP as their surrogate pairs; a lone surrogate (only a damaged file holds one)
+// becomes U+FFFD so that every text handed out is well-formed UTF-16. An odd trailing byte is
+// dropped.
+void appendDecodedText(std::span<const std::uint8_t> bytes, std::u16string& out);
 std::u16string decodeText(std::span<const std::uint8_t> bytes);
+
+// Plain UTF-16LE without the compressed form, as table and column names are stored.
+std::u16string decodePlainUtf16(std::span<const std::uint8_t> bytes);
 
 // UTF-16 to UTF-8 for messages; unpaired surrogates become U+FFFD.
 std::string toUtf8(std::u16string_view text);

@@ -51,8 +51,8 @@ std::u16string bankPassword() {
 }
 
 std::size_t columnIndex(const jet::Table& table, std::u16string_view name) {
-    for (std::size_t i = 0; i < table.columns.size(); ++i) {
-        if (table.columns[i].name == name) return i;
+    for (std::size_t i = 0; i < table.columns().size(); ++i) {
+        if (table.columns()[i].name == name) return i;
     }
     ADD_FAILURE() << "table questions has no column " << jet::toUtf8(name);
     return 0;
@@ -66,7 +66,7 @@ std::vector<Question> readQuestions(const fs::path& bank) {
     const std::size_t question = columnIndex(table, u"QUESTION");
     const std::size_t answer = columnIndex(table, u"ANSWER");
     std::vector<Question> questions;
-    for (const std::vector<jet::Value>& row : table.rows) {
+    for (const std::vector<jet::Value>& row : table.copyRows()) {
         Question q;
         if (const auto* value = std::get_if<std::int64_t>(&row[id])) q.id = *value;
         if (const auto* value = std::get_if<std::u16string>(&row[question])) q.question = *value;

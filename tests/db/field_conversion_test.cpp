@@ -41,7 +41,7 @@ class FieldConversion : public testing::TestWithParam<Conversion> {};
 TEST_P(FieldConversion, AsIntegerAndAsText) {
     const Conversion& c = GetParam();
     const jet::ColumnInfo column{u"F", c.type};
-    const db::Field field(&column, &c.value);
+    const db::Field field(&column, c.value);
     if (c.integer) {
         EXPECT_EQ(field.asInteger(), *c.integer);
     } else {
@@ -120,15 +120,15 @@ TEST(Field, NullIsToldApartFromEmptyText) {
     const jet::ColumnInfo column{u"QUESTION", ColumnType::Memo};
     const jet::Value null;
     const jet::Value empty = std::u16string();
-    EXPECT_TRUE(db::Field(&column, &null).isNull());
-    EXPECT_FALSE(db::Field(&column, &empty).isNull());
+    EXPECT_TRUE(db::Field(&column, null).isNull());
+    EXPECT_FALSE(db::Field(&column, empty).isNull());
 }
 
 TEST(Field, ConversionErrorNamesTheColumn) {
     const jet::ColumnInfo column{u"编号", ColumnType::Text};
     const jet::Value value = std::u16string(u"x");
     try {
-        db::Field(&column, &value).asInteger();
+        db::Field(&column, value).asInteger();
         FAIL();
     } catch (const db::Error& error) {
         EXPECT_NE(std::string(error.what()).find("“编号”"), std::string::npos) << error.what();

@@ -23,6 +23,16 @@ std::vector<std::size_t> expectedOrder(const Rows& rows, bool descending) {
     return order;
 }
 
+// A one-column table holding `rows`.
+jet::Table tableOf(const Rows& rows, jet::ColumnType type) {
+    jet::Table table(u"T", {{u"K", type}});
+    for (const auto& row : rows) {
+        table.append(0, row[0]);
+        table.endRow();
+    }
+    return table;
+}
+
 // Few distinct values, so that ties and nulls are common.
 Rows randomRows(std::mt19937& random, bool texts) {
     Rows rows;
@@ -43,21 +53,23 @@ Rows randomRows(std::mt19937& random, bool texts) {
 TEST(RowOrder, MatchesAStableSortByTypedValue) {
     std::mt19937 random(2052);
     for (int round = 0; round < 20; ++round) {
-        const Rows rows = randomRows(random, round % 2 == 1);
+        const bool texts = round % 2 == 1;
+        const Rows rows = randomRows(random, texts);
+        const jet::Table table =
+            tableOf(rows, texts ? jet::ColumnType::Text : jet::ColumnType::Long);
         for (const bool descending : {false, true}) {
-            EXPECT_EQ(db::sortedRowOrder(rows, 0, descending), expectedOrder(rows, descending))
+            EXPECT_EQ(db::sortedRowOrder(table, 0, descending), expectedOrder(rows, descending))
                 << "round " << round << (descending ? " DESC" : " ASC");
         }
     }
 }
 
-TEST(RowOrder, ExtremeIntegersAndShortRows) {
-    const Rows rows = {{std::int64_t{INT64_MIN}}, {jet::Value{}}, {}, {std::int64_t{INT64_MAX}}};
-    // A row without the column counts as null.
-    const Rows padded = {
+TEST(RowOrder, ExtremeIntegersAndNulls) {
+    const Rows rows = {
         {std::int64_t{INT64_MIN}}, {jet::Value{}}, {jet::Value{}}, {std::int64_t{INT64_MAX}}};
-    EXPECT_EQ(db::sortedRowOrder(rows, 0, false), expectedOrder(padded, false));
-    EXPECT_EQ(db::sortedRowOrder(rows, 0, true), expectedOrder(padded, true));
+    const jet::Table table = tableOf(rows, jet::ColumnType::Long);
+    EXPECT_EQ(db::sortedRowOrder(table, 0, false), expectedOrder(rows, false));
+    EXPECT_EQ(db::sortedRowOrder(table, 0, true), expectedOrder(rows, true));
 }
 
 }  // namespace

@@ -67,9 +67,9 @@ std::string readEverything(const Bytes& bytes, const std::u16string& password = 
 TEST(ReaderDamaged, BaseFileReads) {
     const auto db = jet::Database::fromBytes(baseFile(), u"pw");
     const auto table = db.readTable(u"T");
-    ASSERT_EQ(table.rows.size(), 2u);
-    EXPECT_EQ(std::get<std::u16string>(table.rows[0][1]).size(), 1750u);
-    EXPECT_EQ(table.rows[1][2], jet::Value(std::u16string(u"春眠不觉晓")));
+    ASSERT_EQ(table.rowCount(), 2u);
+    EXPECT_EQ(std::get<std::u16string>(table.value(0, 1)).size(), 1750u);
+    EXPECT_EQ(table.value(1, 2), jet::Value(std::u16string(u"春眠不觉晓")));
 }
 
 struct DamageCase {
@@ -201,6 +201,23 @@ TEST(ReaderDamaged, ValuesSharedByManyRowsAreBounded) {
     std::vector<jettest::Slot> rows;
     for (int i = 0; i < 100; ++i) rows.push_back({makeRow(2, {}, {memo}, {0})});
     for (int i = 0; i < 100; ++i) rows.push_back({le32(pointer(fat, 0)), 0x4000});
+    file.setDataPage(data, tdef, rows);
+    file.setTableDef(tdef, columns, 1, file.addInlineMap({data}), 200);
+    file.addCatalogRow(tdef, u"T", 1, 0);
+    const std::string message = readEverything(file.bytes({u"pw", 0, 45000}));
+    EXPECT_NE(message.find("表中数据的总量超过了文件大小的两倍"), std::string::npos) << message;
+}
+
+// Overflow rows may all point at one row: its text would be handed out once per pointer.
+TEST(ReaderDamaged, TextSharedByManyOverflowRowsIsBounded) {
+    const std::vector<Column> columns = {{u"Txt", ColumnType::Text, 0, false, 0, 0, 510}};
+    HandBuiltFile file;
+    const std::uint32_t tdef = file.newPage();
+    const std::uint32_t fat = file.newPage();
+    const std::uint32_t data = file.newPage();
+    file.setDataPage(fat, tdef, {{makeRow(1, {}, {Bytes(4000, 'y')}, {0}), 0x8000}});
+    std::vector<jettest::Slot> rows;
+    for (int i = 0; i < 200; ++i) rows.push_back({le32(pointer(fat, 0)), 0x4000});
     file.setDataPage(data, tdef, rows);
     file.setTableDef(tdef, columns, 1, file.addInlineMap({data}), 200);
     file.addCatalogRow(tdef, u"T", 1, 0);

@@ -41,7 +41,7 @@ TEST(ReaderPassword, FileWithoutPasswordOpensWithAnyPassword) {
     const Bytes bytes = poemsFile().bytes();
     for (const std::u16string& supplied : {std::u16string(), std::u16string(u"lamp4829")}) {
         const auto db = jet::Database::fromBytes(bytes, supplied);
-        EXPECT_EQ(db.readTable(u"Poems").rows.size(), 2u);
+        EXPECT_EQ(db.readTable(u"Poems").rowCount(), 2u);
     }
 }
 
@@ -92,9 +92,9 @@ TEST(ReaderOpen, EncodedPagesReadLikePlainOnes) {
     const auto plain = jet::Database::fromBytes(file.bytes(), u"").readTable(u"Poems");
     const auto encoded =
         jet::Database::fromBytes(file.bytes({u"", 0x12345678, 45000}), u"").readTable(u"Poems");
-    ASSERT_EQ(encoded.rows.size(), 2u);
-    EXPECT_EQ(encoded.rows, plain.rows);
-    EXPECT_EQ(std::get<std::u16string>(encoded.rows[0][1]), u"静夜思");
+    ASSERT_EQ(encoded.rowCount(), 2u);
+    EXPECT_EQ(encoded.copyRows(), plain.copyRows());
+    EXPECT_EQ(std::get<std::u16string>(encoded.value(0, 1)), u"静夜思");
 }
 
 TEST(ReaderOpen, OpensFileFromDiskAndLeavesItUntouched) {
@@ -108,7 +108,7 @@ TEST(ReaderOpen, OpensFileFromDiskAndLeavesItUntouched) {
     std::filesystem::permissions(path, std::filesystem::perms::owner_read);
     const auto before = std::filesystem::last_write_time(path);
     const auto db = jet::Database::open(path, u"pw");
-    EXPECT_EQ(db.readTable(u"poems").rows.size(), 2u);
+    EXPECT_EQ(db.readTable(u"poems").rowCount(), 2u);
     EXPECT_EQ(std::filesystem::last_write_time(path), before);
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     std::filesystem::remove(path);
@@ -136,11 +136,11 @@ TEST(ReaderCatalog, ListsUserTablesAndFindsNamesExactlyThenIgnoringCase) {
     const auto db = jet::Database::fromBytes(file.bytes(), u"");
 
     EXPECT_EQ(db.tableNames(), (std::vector<std::u16string>{u"Poems", u"poems", u"Authors"}));
-    EXPECT_EQ(db.readTable(u"Poems").columns.size(), 2u);  // exact match wins
-    EXPECT_EQ(db.readTable(u"poems").columns.size(), 1u);
-    EXPECT_EQ(db.readTable(u"AUTHORS").rows.at(0).at(0), jet::Value(std::int64_t{8}));
-    EXPECT_EQ(db.readTable(u"MSysHidden").rows.size(), 1u);  // system tables stay readable
-    EXPECT_EQ(db.readTable(u"MSysObjects").columns.size(), 4u);
+    EXPECT_EQ(db.readTable(u"Poems").columns().size(), 2u);  // exact match wins
+    EXPECT_EQ(db.readTable(u"poems").columns().size(), 1u);
+    EXPECT_EQ(db.readTable(u"AUTHORS").value(0, 0), jet::Value(std::int64_t{8}));
+    EXPECT_EQ(db.readTable(u"MSysHidden").rowCount(), 1u);  // system tables stay readable
+    EXPECT_EQ(db.readTable(u"MSysObjects").columns().size(), 4u);
     try {
         db.readTable(u"SomeQuery");
         FAIL();

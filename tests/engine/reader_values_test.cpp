@@ -4,7 +4,7 @@
 
 #include "engine/byte_order.h"
 #include "engine/jet_database.h"
-#include "engine/read_text.h"
+#include "engine/text_codec.h"
 #include "hand_built_file.h"
 
 namespace {
@@ -100,13 +100,13 @@ TEST(ReaderValues, EveryColumnTypeDecodes) {
     file.addTable(u"All", kAllTypes, {{{full}, {nulls}, {empties}}});
     const jet::Table table = readOnlyTable(file, u"All");
 
-    ASSERT_EQ(table.columns.size(), 15u);
-    for (std::size_t c = 0; c < 15; ++c) EXPECT_EQ(table.columns[c].number, c);
-    EXPECT_EQ(table.columns[0].name, u"Flag");
-    EXPECT_EQ(table.columns[14].name, u"Memo");
-    EXPECT_EQ(table.columns[9].precision, 18);
-    EXPECT_EQ(table.columns[9].scale, 4);
-    EXPECT_EQ(table.columns[12].length, 510);
+    ASSERT_EQ(table.columns().size(), 15u);
+    for (std::size_t c = 0; c < 15; ++c) EXPECT_EQ(table.columns()[c].number, c);
+    EXPECT_EQ(table.columns()[0].name, u"Flag");
+    EXPECT_EQ(table.columns()[14].name, u"Memo");
+    EXPECT_EQ(table.columns()[9].precision, 18);
+    EXPECT_EQ(table.columns()[9].scale, 4);
+    EXPECT_EQ(table.columns()[12].length, 510);
 
     jet::Numeric expectedNumeric;
     expectedNumeric.negative = true;
@@ -128,18 +128,18 @@ TEST(ReaderValues, EveryColumnTypeDecodes) {
                                          text(u"Hi你"),
                                          bytes({1, 2, 3}),
                                          text(u"静夜思")};
-    ASSERT_EQ(table.rows.size(), 3u);
-    EXPECT_EQ(table.rows[0], expected);
+    ASSERT_EQ(table.rowCount(), 3u);
+    EXPECT_EQ(table.row(0), expected);
 
     // Null everywhere except Boolean, which is never null.
-    EXPECT_EQ(table.rows[1][0], Value(false));
-    for (std::size_t c = 1; c < 15; ++c) EXPECT_TRUE(jet::isNull(table.rows[1][c])) << c;
+    EXPECT_EQ(table.value(1, 0), Value(false));
+    for (std::size_t c = 1; c < 15; ++c) EXPECT_TRUE(table.isNull(1, c)) << c;
 
     // A set bit with nothing stored is an empty value, not null.
-    EXPECT_EQ(table.rows[2][11], bytes({}));
-    EXPECT_EQ(table.rows[2][12], text(u""));
-    EXPECT_TRUE(jet::isNull(table.rows[2][13]));
-    EXPECT_EQ(table.rows[2][14], text(u""));
+    EXPECT_EQ(table.value(2, 11), bytes({}));
+    EXPECT_EQ(table.value(2, 12), text(u""));
+    EXPECT_TRUE(table.isNull(2, 13));
+    EXPECT_EQ(table.value(2, 14), text(u""));
 }
 
 TEST(ReaderValues, ColumnsMissingFromOlderRowsAreNull) {
@@ -154,9 +154,9 @@ TEST(ReaderValues, ColumnsMissingFromOlderRowsAreNull) {
     HandBuiltFile file;
     file.addTable(u"T", columns, {{{old}, {now}}});
     const auto table = readOnlyTable(file, u"T");
-    ASSERT_EQ(table.rows.size(), 2u);
-    EXPECT_EQ(table.rows[0], (std::vector<Value>{integer(5), text(u"b"), {}, {}}));
-    EXPECT_EQ(table.rows[1], (std::vector<Value>{integer(6), text(u"b"), text(u"c"), integer(7)}));
+    ASSERT_EQ(table.rowCount(), 2u);
+    EXPECT_EQ(table.row(0), (std::vector<Value>{integer(5), text(u"b"), {}, {}}));
+    EXPECT_EQ(table.row(1), (std::vector<Value>{integer(6), text(u"b"), text(u"c"), integer(7)}));
 }
 
 TEST(ReaderValues, DeletedRowsAreSkippedAndOverflowRowsFollowed) {
@@ -181,7 +181,7 @@ TEST(ReaderValues, DeletedRowsAreSkippedAndOverflowRowsFollowed) {
     file.addCatalogRow(tdef, u"T", 1, 0);
     const auto table = readOnlyTable(file, u"T");
     std::vector<Value> ids;
-    for (const auto& r : table.rows) ids.push_back(r[0]);
+    for (std::size_t r = 0; r < table.rowCount(); ++r) ids.push_back(table.value(r, 0));
     EXPECT_EQ(ids,
               (std::vector<Value>{integer(1), integer(3), integer(4), integer(5), integer(6)}));
 }
@@ -226,13 +226,13 @@ TEST(ReaderValues, LongValuesInAllThreeKinds) {
     file.addCatalogRow(tdef, u"T", 1, 0);
 
     const auto table = readOnlyTable(file, u"T");
-    ASSERT_EQ(table.rows.size(), 3u);
-    EXPECT_EQ(table.rows[0][1], text(u"短"));
-    EXPECT_EQ(table.rows[0][2], bytes({7}));
-    EXPECT_EQ(table.rows[1][1], text(u"一行"));
-    EXPECT_EQ(table.rows[1][2], bytes(blob));
-    EXPECT_EQ(table.rows[2][1], text(longText));
-    EXPECT_TRUE(jet::isNull(table.rows[2][2]));
+    ASSERT_EQ(table.rowCount(), 3u);
+    EXPECT_EQ(table.value(0, 1), text(u"短"));
+    EXPECT_EQ(table.value(0, 2), bytes({7}));
+    EXPECT_EQ(table.value(1, 1), text(u"一行"));
+    EXPECT_EQ(table.value(1, 2), bytes(blob));
+    EXPECT_EQ(table.value(2, 1), text(longText));
+    EXPECT_TRUE(table.isNull(2, 2));
 }
 
 TEST(ReaderValues, ReferenceUsageMapAndForeignPagesInMaps) {
@@ -254,7 +254,7 @@ TEST(ReaderValues, ReferenceUsageMapAndForeignPagesInMaps) {
     file.addCatalogRow(tdef, u"T", 1, 0);
     const auto table = readOnlyTable(file, u"T");
     std::vector<Value> ids;
-    for (const auto& r : table.rows) ids.push_back(r[0]);
+    for (std::size_t r = 0; r < table.rowCount(); ++r) ids.push_back(table.value(r, 0));
     EXPECT_EQ(ids, (std::vector<Value>{integer(1), integer(2), integer(3)}));
 }
 
@@ -280,19 +280,20 @@ TEST(ReaderValues, TableDefinitionOverSeveralPages) {
     file.setTableDef(tdef, columns, 0, file.addInlineMap({data}), 1, {second, third});
     file.addCatalogRow(tdef, u"Wide", 1, 0);
     const auto table = readOnlyTable(file, u"Wide");
-    ASSERT_EQ(table.columns.size(), 120u);
-    EXPECT_EQ(table.columns[119].name, columns[119].name);
-    ASSERT_EQ(table.rows.size(), 1u);
-    EXPECT_EQ(table.rows[0][119], integer(1190));
+    ASSERT_EQ(table.columns().size(), 120u);
+    EXPECT_EQ(table.columns()[119].name, columns[119].name);
+    ASSERT_EQ(table.rowCount(), 1u);
+    EXPECT_EQ(table.value(0, 119), integer(1190));
 }
 
 TEST(ReaderText, StoredFormsDecodeToTheSameUnits) {
-    using jet::read::decodeText;
+    using jet::decodeText;
     const auto b = [](std::initializer_list<int> v) {
         Bytes out;
         for (int x : v) out.push_back(static_cast<std::uint8_t>(x));
         return out;
     };
+    const auto unit = [](char16_t c) { return std::u16string(1, c); };
     struct Case {
         Bytes stored;
         std::u16string expected;
@@ -311,6 +312,11 @@ TEST(ReaderText, StoredFormsDecodeToTheSameUnits) {
         {utf16(std::u16string(u"a\0b", 3)), std::u16string(u"a\0b", 3)},
         {b({0x0B, 0xD8, 'x', 0}), u"\uFFFDx"},  // lone high surrogate
         {b({0x0B, 0xDC}), u"\uFFFD"},           // lone low surrogate
+        // Longer texts are checked four units at a time: surrogates in any lane, and a pair
+        // split across two groups of four.
+        {utf16(u"abcde" + unit(0xDC00) + u"fgh"), u"abcde\uFFFDfgh"},
+        {utf16(u"abc\U0002000Bdefgh"), u"abc\U0002000Bdefgh"},
+        {utf16(u"abcdefg" + unit(0xD800)), u"abcdefg\uFFFD"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(decodeText(c.stored), c.expected);

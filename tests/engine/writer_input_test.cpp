@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "engine/jet_writer.h"
 #include "engine/text_codec.h"
@@ -18,6 +19,9 @@ struct BadInput {
     std::function<void(jet::NewTable&, jet::WriteOptions&)> spoil;
     const char* messagePart;  // the error names the problem
 };
+
+// Test output shows the case's name instead of its bytes.
+void PrintTo(const BadInput& input, std::ostream* out) { *out << input.name; }
 
 jet::NewTable baseTable() {
     return {u"questions",
@@ -93,6 +97,8 @@ struct TextCase {
     jet::TextStorage storage;
     bool compressed;
 };
+
+void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
 
 class TextStorage : public testing::TestWithParam<TextCase> {};
 

@@ -25,21 +25,21 @@ TEST_P(WriterRoundTrip, ReaderReturnsWhatWasWritten) {
     EXPECT_EQ(database.tableNames(), std::vector<std::u16string>{sample.table.name});
 
     const jet::Table table = database.readTable(sample.table.name);
-    ASSERT_EQ(table.columns.size(), sample.table.columns.size());
-    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+    ASSERT_EQ(table.columns().size(), sample.table.columns.size());
+    for (std::size_t c = 0; c < table.columns().size(); ++c) {
         const jet::NewColumn& written = sample.table.columns[c];
-        EXPECT_EQ(table.columns[c].name, written.name);
-        EXPECT_EQ(table.columns[c].type, written.type);
-        EXPECT_EQ(table.columns[c].number, c);
+        EXPECT_EQ(table.columns()[c].name, written.name);
+        EXPECT_EQ(table.columns()[c].type, written.type);
+        EXPECT_EQ(table.columns()[c].number, c);
         if (written.type == jet::ColumnType::Text) {
-            EXPECT_EQ(table.columns[c].length, written.textLength * 2);
+            EXPECT_EQ(table.columns()[c].length, written.textLength * 2);
         }
     }
-    ASSERT_EQ(table.rows.size(), sample.table.rows.size());
-    for (std::size_t r = 0; r < table.rows.size(); ++r) {
-        for (std::size_t c = 0; c < table.columns.size(); ++c) {
-            ASSERT_TRUE(table.rows[r][c] == sample.table.rows[r][c])
-                << "row " << r + 1 << ", column " << jet::toUtf8(table.columns[c].name);
+    ASSERT_EQ(table.rowCount(), sample.table.rows.size());
+    for (std::size_t r = 0; r < table.rowCount(); ++r) {
+        for (std::size_t c = 0; c < table.columns().size(); ++c) {
+            ASSERT_TRUE(table.value(r, c) == sample.table.rows[r][c])
+                << "row " << r + 1 << ", column " << jet::toUtf8(table.columns()[c].name);
         }
     }
 }
@@ -86,7 +86,8 @@ TEST(WriterRoundTrip, ChosenKeyEncodesPagesAndStillReadsBack) {
                                 encoded.begin() + page * 4096))
             << "page " << page;
     }
-    EXPECT_EQ(jet::Database::fromBytes(encoded, u"").readTable(u"questions").rows, table.rows);
+    EXPECT_EQ(jet::Database::fromBytes(encoded, u"").readTable(u"questions").copyRows(),
+              table.rows);
 }
 
 // --- writing the file -------------------------------------------------------------------------
@@ -136,7 +137,7 @@ TEST_F(WriterFile, RefusesToReplaceAnExistingFileUnlessAsked) {
     jet::WriteOptions overwrite = writer_samples::plainOptions();
     overwrite.overwrite = true;
     jet::writeDatabase(target, table_, overwrite);
-    EXPECT_EQ(jet::Database::open(target, u"").readTable(u"questions").rows, table_.rows);
+    EXPECT_EQ(jet::Database::open(target, u"").readTable(u"questions").copyRows(), table_.rows);
     EXPECT_EQ(filesInDir().size(), 1u);
 }
 

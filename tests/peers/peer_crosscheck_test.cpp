@@ -95,9 +95,13 @@ std::string mdbExportView(const jet::Value& value) {
 }
 
 std::string expectedDump(const jet::NewTable& table) {
-    jet::Table view;
-    for (const auto& column : table.columns) view.columns.push_back({column.name, column.type});
-    view.rows = table.rows;
+    std::vector<jet::ColumnInfo> columns;
+    for (const auto& column : table.columns) columns.push_back({column.name, column.type});
+    jet::Table view(table.name, std::move(columns));
+    for (const auto& row : table.rows) {
+        for (std::size_t c = 0; c < row.size(); ++c) view.append(c, row[c]);
+        view.endRow();
+    }
     std::ostringstream out;
     varnelo::bank_tool::writeTable(out, view);
     return out.str();

@@ -34,14 +34,14 @@ TEST_P(CreateAccepts, AndTheBankHoldsTheRows) {
     EXPECT_EQ(result.err, "");
     const jet::Table table =
         jet::Database::open(path("bank.mdb"), defaultPassword()).readTable(u"questions");
-    ASSERT_EQ(table.columns.size(), 3u);
-    EXPECT_EQ(table.columns[0].name, u"ID");
-    EXPECT_EQ(table.columns[0].type, jet::ColumnType::Long);
-    EXPECT_EQ(table.columns[1].name, u"QUESTION");
-    EXPECT_EQ(table.columns[1].type, jet::ColumnType::Memo);
-    EXPECT_EQ(table.columns[2].name, u"ANSWER");
-    EXPECT_EQ(table.columns[2].type, jet::ColumnType::Memo);
-    EXPECT_EQ(table.rows, GetParam().rows);
+    ASSERT_EQ(table.columns().size(), 3u);
+    EXPECT_EQ(table.columns()[0].name, u"ID");
+    EXPECT_EQ(table.columns()[0].type, jet::ColumnType::Long);
+    EXPECT_EQ(table.columns()[1].name, u"QUESTION");
+    EXPECT_EQ(table.columns()[1].type, jet::ColumnType::Memo);
+    EXPECT_EQ(table.columns()[2].name, u"ANSWER");
+    EXPECT_EQ(table.columns()[2].type, jet::ColumnType::Memo);
+    EXPECT_EQ(table.copyRows(), GetParam().rows);
 }
 
 const GoodInput kGoodInputs[] = {
@@ -144,10 +144,9 @@ TEST_F(BankToolTest, CreateKeepsAnExistingFileUnlessForced) {
 
     const Result forced = run({"create", path("bank.mdb"), "--force"}, input);
     EXPECT_EQ(forced.exitCode, 0) << forced.err;
-    EXPECT_EQ(jet::Database::open(path("bank.mdb"), defaultPassword())
-                  .readTable(u"questions")
-                  .rows.size(),
-              1u);
+    EXPECT_EQ(
+        jet::Database::open(path("bank.mdb"), defaultPassword()).readTable(u"questions").rowCount(),
+        1u);
 }
 
 TEST_F(BankToolTest, CreateProtectsWithTheChosenOrTheDefaultPassword) {

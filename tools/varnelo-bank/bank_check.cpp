@@ -12,8 +12,8 @@ namespace varnelo::bank_tool {
 namespace {
 
 std::optional<std::size_t> findColumn(const jet::Table& table, std::u16string_view name) {
-    for (std::size_t c = 0; c < table.columns.size(); ++c) {
-        const std::u16string& candidate = table.columns[c].name;
+    for (std::size_t c = 0; c < table.columns().size(); ++c) {
+        const std::u16string& candidate = table.columns()[c].name;
         if (candidate.size() != name.size()) continue;
         bool same = true;
         for (std::size_t i = 0; i < name.size() && same; ++i) {
@@ -80,19 +80,18 @@ std::vector<std::string> checkQuestions(const jet::Table& table) {
     if (!idColumn) problems.push_back("questions 表没有 ID 列（程序会按行号给题目编号）。");
     if (!questionColumn) problems.push_back("questions 表没有 QUESTION 列（程序无法读取题目）。");
     if (!answerColumn) problems.push_back("questions 表没有 ANSWER 列（程序无法读取题目）。");
-    if (table.rows.empty()) {
+    if (table.rowCount() == 0) {
         problems.push_back("questions 表中没有题目（程序会提示题库为空）。");
         return problems;
     }
 
     std::map<std::int64_t, std::size_t> firstRowOfId;
-    for (std::size_t r = 0; r < table.rows.size(); ++r) {
-        const auto& row = table.rows[r];
+    for (std::size_t r = 0; r < table.rowCount(); ++r) {
         std::string where = "第 " + std::to_string(r + 1) + " 行";
         if (idColumn) {
-            const jet::Value& idValue = row[*idColumn];
+            const jet::Value idValue = table.value(r, *idColumn);
             const auto id = jet::isNull(idValue) ? std::nullopt
-                                                 : readId(idValue, table.columns[*idColumn].type);
+                                                 : readId(idValue, table.columns()[*idColumn].type);
             if (jet::isNull(idValue)) {
                 problems.push_back(where + "：ID 为空（程序会改用行号）。");
             } else if (!id) {
@@ -112,7 +111,7 @@ std::vector<std::string> checkQuestions(const jet::Table& table) {
             }
         }
         if (questionColumn) {
-            const jet::Value& question = row[*questionColumn];
+            const jet::Value question = table.value(r, *questionColumn);
             if (isBlank(question)) problems.push_back(where + "：问题为空。");
             if (const std::size_t n = lengthOf(question); n > kMaxQuestionCharacters) {
                 problems.push_back(where + "：问题有 " + std::to_string(n) +
@@ -121,7 +120,7 @@ std::vector<std::string> checkQuestions(const jet::Table& table) {
             }
         }
         if (answerColumn) {
-            const jet::Value& answer = row[*answerColumn];
+            const jet::Value answer = table.value(r, *answerColumn);
             if (isBlank(answer)) problems.push_back(where + "：答案为空。");
             if (const std::size_t n = lengthOf(answer); n > kMaxAnswerCharacters) {
                 problems.push_back(where + "：答案有 " + std::to_string(n) +

@@ -132,11 +132,10 @@ int check(const CommandLine& command, Streams streams) {
     const std::vector<std::string> problems = checkQuestions(table);
     for (const std::string& problem : problems) streams.out << problem << '\n';
     if (problems.empty()) {
-        streams.out << "没有发现问题，共 " << table.rows.size() << " 道题。\n";
+        streams.out << "没有发现问题，共 " << table.rowCount() << " 道题。\n";
         return kExitSuccess;
     }
-    streams.out << "共发现 " << problems.size() << " 个问题（" << table.rows.size()
-                << " 道题）。\n";
+    streams.out << "共发现 " << problems.size() << " 个问题（" << table.rowCount() << " 道题）。\n";
     return kExitBadInput;
 }
 

@@ -149,16 +149,17 @@ std::string formatField(const jet::Value& value, jet::ColumnType type) {
 
 void writeTable(std::ostream& out, const jet::Table& table) {
     std::string line;
-    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+    const auto& columns = table.columns();
+    for (std::size_t c = 0; c < columns.size(); ++c) {
         if (c > 0) line.push_back('\t');
-        line += escapeField(jet::toUtf8(table.columns[c].name));
+        line += escapeField(jet::toUtf8(columns[c].name));
     }
     out << line << '\n';
-    for (const auto& row : table.rows) {
+    for (std::size_t r = 0; r < table.rowCount(); ++r) {
         line.clear();
-        for (std::size_t c = 0; c < row.size() && c < table.columns.size(); ++c) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
             if (c > 0) line.push_back('\t');
-            line += formatField(row[c], table.columns[c].type);
+            line += formatField(table.value(r, c), columns[c].type);
         }
         out << line << '\n';
     }

@@ -1,0 +1,164 @@
+#include "engine/jet_table.h"
+
+#include <bit>
+
+namespace jet {
+
+namespace {
+
+// Unused text room worth giving back (2 MB).
+constexpr std::size_t kSpareTextUnits = std::size_t{1} << 20;
+
+}  // namespace
+
+Table::Table(std::u16string name, std::vector<ColumnInfo> columns)
+    : name_(std::move(name)), columns_(std::move(columns)), data_(columns_.size()) {
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+        ColumnData& data = data_[c];
+        data.kind = kindOf(columns_[c].type);
+        if (data.kind == Kind::Text) {
+            data.previous = lastText_;
+            lastText_ = c;
+        } else if (data.kind == Kind::Bytes) {
+            data.previous = lastBytes_;
+            lastBytes_ = c;
+        }
+    }
+}
+
+Table::Kind Table::kindOf(ColumnType type) {
+    switch (type) {
+        case ColumnType::Boolean:
+            return Kind::Boolean;
+        case ColumnType::Byte:
+        case ColumnType::Integer:
+        case ColumnType::Long:
+        case ColumnType::Currency:
+            return Kind::Integer;
+        case ColumnType::Single:
+        case ColumnType::Double:
+        case ColumnType::DateTime:
+            return Kind::Real;
+        case ColumnType::Text:
+        case ColumnType::Memo:
+            return Kind::Text;
+        case ColumnType::Numeric:
+            return Kind::Numeric;
+        default:  // Binary, OLE, GUID, the unnamed type 0x11
+            return Kind::Bytes;
+    }
+}
+
+// Values were added row by row in column order: the one before (row, column) in the same
+// buffer is in the same row's previous column of that buffer, else in the previous row's last.
+std::size_t Table::start(std::size_t row, std::size_t column) const {
+    const ColumnData& data = data_[column];
+    if (data.previous != kNone) return static_cast<std::size_t>(data_[data.previous].words[row]);
+    if (row == 0) return 0;
+    const std::size_t last = data.kind == Kind::Text ? lastText_ : lastBytes_;
+    return static_cast<std::size_t>(data_[last].words[row - 1]);
+}
+
+std::size_t Table::bufferEnd(Kind kind) const {
+    return kind == Kind::Text ? text_.size() : bytes_.size();
+}
+
+Value Table::value(std::size_t row, std::size_t column) const {
+    const ColumnData& data = data_[column];
+    if (!data.present[row]) return std::monostate{};
+    const std::uint64_t word = data.words[row];
+    switch (data.kind) {
+        case Kind::Boolean:
+            return word != 0;
+        case Kind::Integer:
+            return static_cast<std::int64_t>(word);
+        case Kind::Real:
+            return std::bit_cast<double>(word);
+        case Kind::Text: {
+            const std::size_t from = start(row, column);
+            return text_.substr(from, static_cast<std::size_t>(word) - from);
+        }
+        case Kind::Bytes:
+            return std::vector<std::uint8_t>(bytes_.begin() + start(row, column),
+                                             bytes_.begin() + static_cast<std::size_t>(word));
+        case Kind::Numeric:
+            return numerics_[static_cast<std::size_t>(word)];
+    }
+    return std::monostate{};
+}
+
+bool Table::isNull(std::size_t row, std::size_t column) const {
+    return !data_[column].present[row];
+}
+
+std::vector<Value> Table::row(std::size_t row) const {
+    std::vector<Value> values;
+    values.reserve(columns_.size());
+    for (std::size_t c = 0; c < columns_.size(); ++c) values.push_back(value(row, c));
+    return values;
+}
+
+std::vector<std::vector<Value>> Table::copyRows() const {
+    std::vector<std::vector<Value>> rows;
+    rows.reserve(rowCount_);
+    for (std::size_t r = 0; r < rowCount_; ++r) rows.push_back(row(r));
+    return rows;
+}
+
+void Table::reserveRows(std::size_t rows) {
+    for (ColumnData& data : data_) {
+        data.words.reserve(rows);
+        data.present.reserve(rows);
+    }
+}
+
+void Table::releaseSpareText() {
+    if (text_.capacity() > 2 * text_.size() + kSpareTextUnits) text_.shrink_to_fit();
+}
+
+void Table::appendNull(std::size_t column) {
+    ColumnData& data = data_[column];
+    // A null text or byte string still marks where the next value starts.
+    const bool buffered = data.kind == Kind::Text || data.kind == Kind::Bytes;
+    data.words.push_back(buffered ? bufferEnd(data.kind) : 0);
+    data.present.push_back(false);
+}
+
+void Table::endValue(std::size_t column) {
+    ColumnData& data = data_[column];
+    data.words.push_back(bufferEnd(data.kind));
+    data.present.push_back(true);
+}
+
+void Table::append(std::size_t column, const Value& value) {
+    if (jet::isNull(value)) return appendNull(column);
+    ColumnData& data = data_[column];
+    std::uint64_t word = 0;
+    switch (data.kind) {
+        case Kind::Boolean:
+            word = std::get<bool>(value) ? 1 : 0;
+            break;
+        case Kind::Integer:
+            word = static_cast<std::uint64_t>(std::get<std::int64_t>(value));
+            break;
+        case Kind::Real:
+            word = std::bit_cast<std::uint64_t>(std::get<double>(value));
+            break;
+        case Kind::Text:
+            text_ += std::get<std::u16string>(value);
+            return endValue(column);
+        case Kind::Bytes: {
+            const auto& bytes = std::get<std::vector<std::uint8_t>>(value);
+            bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+            return endValue(column);
+        }
+        case Kind::Numeric:
+            word = numerics_.size();
+            numerics_.push_back(std::get<Numeric>(value));
+            break;
+    }
+    data.words.push_back(word);
+    data.present.push_back(true);
+}
+
+}  // namespace jet

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/jet_value.h"
+
+namespace jet {
+
+struct ColumnInfo {
+    std::u16string name;
+    ColumnType type = ColumnType::Long;
+    std::uint16_t number = 0;    // column number (null-mask bit)
+    std::uint16_t length = 0;    // stored length in bytes (Text: 2 x characters)
+    std::uint8_t precision = 0;  // Numeric only
+    std::uint8_t scale = 0;      // Numeric only
+};
+
+// A whole table, decoded and held in memory: columns in column-number order, rows in stored
+// order. Values are kept column by column, one 8-byte word and one null bit per row, and every text
+// (and every byte string) of the table lies in one shared buffer in the order the values were
+// added, so that a table of many rows costs a handful of allocations instead of one per row and per
+// text. value() builds the jet::Value on demand.
+class Table {
+  public:
+    Table() = default;
+    Table(std::u16string name, std::vector<ColumnInfo> columns);
+
+    const std::u16string& name() const { return name_; }
+    const std::vector<ColumnInfo>& columns() const { return columns_; }
+    std::size_t rowCount() const { return rowCount_; }
+
+    // The value in `row` and `column`, both in range.
+    Value value(std::size_t row, std::size_t column) const;
+    bool isNull(std::size_t row, std::size_t column) const;
+    // Every value of one row, in column order.
+    std::vector<Value> row(std::size_t row) const;
+    // Every row; a copy of the whole table, meant for tests and small tables.
+    std::vector<std::vector<Value>> copyRows() const;
+
+    // Filling, row by row: each column of a row gets exactly one append (or one textBuffer /
+    // bytesBuffer followed by endValue), in column order, then endRow(). A text or byte string
+    // starts where the one added before it ends, which is what lets a row find its own.
+    void reserveRows(std::size_t rows);
+    // Room for this many UTF-16 units of text in all, so that the shared buffer is not copied
+    // as it grows; not a limit.
+    void reserveText(std::size_t units) { text_.reserve(units); }
+    // Gives back the room reserveText() set aside when most of it went unused (a small table of
+    // a large file); a buffer that is mostly used is left alone rather than copied.
+    void releaseSpareText();
+    void appendNull(std::size_t column);
+    // A null, or a value of the alternative jet::Value uses for the column's type (another one
+    // throws std::bad_variant_access); a text or byte string is copied in.
+    void append(std::size_t column, const Value& value);
+    // The buffer that holds the texts (Text, Memo) or byte strings (other variable columns): the
+    // reader decodes straight into its end, then calls endValue() for the column.
+    std::u16string& textBuffer() { return text_; }
+    std::vector<std::uint8_t>& bytesBuffer() { return bytes_; }
+    void endValue(std::size_t column);
+    void endRow() { ++rowCount_; }
+
+  private:
+    enum class Kind : std::uint8_t { Boolean, Integer, Real, Text, Bytes, Numeric };
+
+    struct ColumnData {
+        Kind kind = Kind::Integer;
+        // Per row: the integer, the double's bits, the Boolean, the index into `numerics_`, or
+        // for texts and byte strings where the value ends in its buffer.
+        std::vector<std::uint64_t> words;
+        std::vector<bool> present;
+        // The column of the same buffer before this one in column order, if any: its value in
+        // the same row ends where this column's value starts.
+        std::size_t previous = kNone;
+    };
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    static Kind kindOf(ColumnType type);
+    std::size_t start(std::size_t row, std::size_t column) const;
+    std::size_t bufferEnd(Kind kind) const;
+
+    std::u16string name_;
+    std::vector<ColumnInfo> columns_;
+    std::vector<ColumnData> data_;
+    std::size_t lastText_ = kNone;  // the last Text/Memo column
+    std::size_t lastBytes_ = kNone;
+    std::u16string text_;
+    std::vector<std::uint8_t> bytes_;
+    std::vector<Numeric> numerics_;
+    std::size_t rowCount_ = 0;
+};
+
+}  // namespace jet

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace jet::read {
+
+// The bytes of one page, kept alive for as long as this reference lives: the page cache may
+// drop the page meanwhile, but never while someone still looks at it.
+class PageRef {
+  public:
+    PageRef() = default;
+    PageRef(std::shared_ptr<const std::uint8_t[]> keep, const std::uint8_t* bytes);
+
+    std::span<const std::uint8_t> bytes() const;
+    bool empty() const { return bytes_ == nullptr; }
+    const std::shared_ptr<const std::uint8_t[]>& keep() const { return keep_; }
+
+  private:
+    std::shared_ptr<const std::uint8_t[]> keep_;  // null for pages of an image held in memory
+    const std::uint8_t* bytes_ = nullptr;
+};
+
+// The pages of a database file, read when they are first needed. A file on disk is read with
+// positioned reads into a small cache of page blocks, so that reading a table never holds more
+// than that cache besides the pages in use; it is opened read-only and never locked. Bytes
+// handed in (tests, fuzzing) are used as they are. Encoded pages are decoded as they are read,
+// so that everything above sees plain pages. Not for use from several threads at once.
+class PageSource {
+  public:
+    // Jet 4.0 files cannot grow past 2 GB; anything larger is refused before reading.
+    static constexpr std::uint64_t kMaxFileSize = std::uint64_t{1} << 31;
+
+    explicit PageSource(std::vector<std::uint8_t> bytes);
+    static PageSource open(const std::filesystem::path& path);
+
+    PageSource(PageSource&&) noexcept;
+    PageSource& operator=(PageSource&&) noexcept;
+    ~PageSource();
+
+    std::size_t fileSize() const { return size_; }
+    // Whole pages only: a trailing partial page is treated as absent.
+    std::uint32_t pageCount() const { return pageCount_; }
+
+    // Page 0, the database header, as stored. The caller makes sure pageCount() >= 1.
+    PageRef headerPage() const;
+
+    // A page some structure points to: 0 < page < pageCount() and the page has `type`, else a
+    // damage report naming the page and `role` (what the page should have been).
+    PageRef page(std::uint32_t page, std::uint8_t type, const char* role) const;
+
+    // Like page(), but returns an empty reference instead of failing on a page of another type.
+    PageRef pageIfType(std::uint32_t page, std::uint8_t type, const char* role) const;
+
+    // Sets the RC4 key of an encoded database (0: pages are plain). Every page after the header
+    // is decoded with it.
+    void setDatabaseKey(std::uint32_t databaseKey);
+
+  private:
+    struct Disk;  // the open file and its block cache
+
+    PageSource(std::unique_ptr<Disk> disk, std::size_t size);
+    void checkExists(std::uint32_t page, const char* role) const;
+    PageRef load(std::uint32_t page) const;
+
+    std::vector<std::uint8_t> bytes_;  // an image handed in; empty for a file on disk
+    std::unique_ptr<Disk> disk_;
+    std::size_t size_ = 0;
+    std::uint32_t pageCount_ = 0;
+    std::uint32_t databaseKey_ = 0;
+};
+
+}  // namespace jet::read
