@@ -1,0 +1,154 @@
+// Start-up figure of the window: time from process start to the first paint of the main window
+// (offscreen) with the shipped bank and with a bank of 100,000 questions, each against a bare Qt
+// window of the same size measured in the same run, and each process's peak memory.
+//   startup_bench BIN_DIR [ROUNDS]
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/jet_writer.h"
+#include "varnelo_config.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Run {
+    double ms = 0;
+    double peakMiB = 0;
+};
+
+long long MonotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+// Starts `program` with the start stamp as first argument and reads its one line of output:
+// the time to the first paint and the peak memory, both as the process itself saw them.
+Run Measure(const fs::path& program, const std::vector<std::string>& extra) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) std::exit(2);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    const long long start = MonotonicNs();
+    const std::string stamp = std::to_string(start);
+    std::vector<char*> args{const_cast<char*>(program.c_str()), const_cast<char*>(stamp.c_str())};
+    for (const std::string& arg : extra) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, program.c_str(), &actions, nullptr, args.data(), environ) != 0) {
+        std::fprintf(stderr, "cannot start %s\n", program.c_str());
+        std::exit(1);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    std::string output;
+    char buffer[256];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, n);
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    long long ns = 0;
+    long kib = 0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::sscanf(output.c_str(), "first-paint-ns %lld peak-kib %ld", &ns, &kib) != 2) {
+        std::fprintf(stderr, "%s failed (status %d): %s\n", program.c_str(), status,
+                     output.c_str());
+        std::exit(1);
+    }
+    return {ns / 1e6, kib / 1024.0};
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void MakeLargeBank(const fs::path& folder) {
+    jet::NewTable table;
+    table.name = u"questions";
+    table.columns = {{u"ID", jet::ColumnType::Long},
+                     {u"QUESTION", jet::ColumnType::Memo},
+                     {u"ANSWER", jet::ColumnType::Memo}};
+    const std::u16string question = u"「床前明月光」的下一句是？请写出全句并说出作者与诗题名称";
+    const std::u16string answer = u"疑是地上霜（李白《静夜思》）";
+    table.rows.reserve(100000);
+    for (std::int64_t id = 1; id <= 100000; ++id) {
+        table.rows.push_back(
+            {id, question + u"第" + std::u16string(1, char16_t(u'0' + id % 10)), answer});
+    }
+    jet::WriteOptions options;
+    std::string password = varnelo::config::kDatabasePassword;
+    options.password.assign(password.begin(), password.end());  // the setting is ASCII
+    options.overwrite = true;
+    jet::writeDatabase(folder / "db21.mdb", table, options);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: startup_bench BIN_DIR [ROUNDS]\n");
+        return 2;
+    }
+    const fs::path bin = argv[1];
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI"})
+        unsetenv(name);
+
+    const fs::path largeFolder =
+        fs::temp_directory_path() / ("varnelo-startup-bench-" + std::to_string(getpid()));
+    fs::create_directories(largeFolder / "runtime");
+    // Qt wants a private runtime folder; without one it warns on every start.
+    fs::permissions(largeFolder / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    setenv("XDG_RUNTIME_DIR", (largeFolder / "runtime").c_str(), 1);
+    MakeLargeBank(largeFolder);
+    // Both runs dress the window as shipped: the icon and the background picture beside the bank.
+    for (const char* side : {"Quillmere.ico", "bg_poetry.bmp"}) {
+        if (fs::exists(bin / side)) fs::copy_file(bin / side, largeFolder / side);
+    }
+    std::printf("large bank: 100000 questions, %.1f MiB\n",
+                fs::file_size(largeFolder / "db21.mdb") / 1048576.0);
+
+    const fs::path bare = bin / "bare_window_probe";
+    const fs::path probe = bin / "varnelo_startup_probe";
+    std::vector<double> bareMs, shippedMs, largeMs, bareMem, shippedMem, largeMem;
+    Measure(bare, {});  // warm the page cache and the font cache
+    Measure(probe, {bin.string()});
+    for (int round = 0; round < rounds; ++round) {
+        const Run b = Measure(bare, {});
+        const Run s = Measure(probe, {bin.string()});
+        const Run l = Measure(probe, {largeFolder.string()});
+        bareMs.push_back(b.ms), bareMem.push_back(b.peakMiB);
+        shippedMs.push_back(s.ms), shippedMem.push_back(s.peakMiB);
+        largeMs.push_back(l.ms), largeMem.push_back(l.peakMiB);
+    }
+    fs::remove_all(largeFolder);
+
+    const double floor = Median(bareMs);
+    std::printf("medians of %d rounds, process start to first paint (offscreen):\n", rounds);
+    std::printf("  bare Qt window     %8.1f ms   peak %6.1f MiB\n", floor, Median(bareMem));
+    const double floorMem = Median(bareMem);
+    std::printf(
+        "  shipped bank       %8.1f ms   peak %6.1f MiB   time ratio %.2f (target <= 1.3)"
+        "   memory ratio %.2f\n",
+        Median(shippedMs), Median(shippedMem), Median(shippedMs) / floor,
+        Median(shippedMem) / floorMem);
+    std::printf(
+        "  100,000 questions  %8.1f ms   peak %6.1f MiB   time ratio %.2f (target <= 1.6)"
+        "   memory ratio %.2f\n",
+        Median(largeMs), Median(largeMem), Median(largeMs) / floor, Median(largeMem) / floorMem);
+    return 0;
+}

@@ -1,0 +1,48 @@
+#include "platform/accessibility.h"
+
+#include <QAccessibleWidget>
+#include <mutex>
+
+#include "platform/label.h"
+#include "platform/panel.h"
+
+namespace platform {
+namespace {
+
+// The role of a panel is decided when a reader asks, since a panel becomes a button after it
+// is created.
+class AccessiblePanel : public QAccessibleWidget {
+  public:
+    explicit AccessiblePanel(Panel* panel) : QAccessibleWidget(panel, QAccessible::Pane) {}
+    QAccessible::Role role() const override {
+        return static_cast<const Panel*>(widget())->isButton() ? QAccessible::Button
+                                                               : QAccessible::Pane;
+    }
+    QStringList actionNames() const override {
+        if (role() == QAccessible::Button) return {pressAction()};
+        return QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& name) override {
+        auto* panel = static_cast<Panel*>(widget());
+        if (name == pressAction() && panel->isButton() && panel->isEnabled()) emit panel->clicked();
+    }
+};
+
+QAccessibleInterface* Factory(const QString& className, QObject* object) {
+    if (className == QLatin1String("platform::Panel")) {
+        return new AccessiblePanel(static_cast<Panel*>(object));
+    }
+    if (className == QLatin1String("platform::Label")) {
+        return new QAccessibleWidget(static_cast<Label*>(object), QAccessible::StaticText);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void InstallAccessibleFactory() {
+    static std::once_flag once;
+    std::call_once(once, [] { QAccessible::installFactory(Factory); });
+}
+
+}  // namespace platform

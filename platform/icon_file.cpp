@@ -1,0 +1,168 @@
+#include "platform/icon_file.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QIconEngine>
+#include <QImageReader>
+#include <QPainter>
+#include <QPixmap>
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// Real icons are a few hundred kilobytes at most; a larger file of that name is not read.
+constexpr qint64 kLargestIconFile = 16 * 1024 * 1024;
+
+constexpr qsizetype kDirectoryHeaderSize = 6;
+constexpr qsizetype kDirectoryEntrySize = 16;
+
+std::uint32_t U16(const QByteArray& bytes, qsizetype at) {
+    return std::uint32_t(std::uint8_t(bytes[at])) | std::uint32_t(std::uint8_t(bytes[at + 1])) << 8;
+}
+
+std::uint32_t U32(const QByteArray& bytes, qsizetype at) {
+    return U16(bytes, at) | U16(bytes, at + 2) << 16;
+}
+
+// The size an entry of the icon directory announces; 0 stands for 256.
+QSize EntrySize(const QByteArray& bytes, int index) {
+    const qsizetype entry = kDirectoryHeaderSize + index * kDirectoryEntrySize;
+    const int width = std::uint8_t(bytes[entry]);
+    const int height = std::uint8_t(bytes[entry + 1]);
+    return QSize(width == 0 ? 256 : width, height == 0 ? 256 : height);
+}
+
+// Decodes image `index` of an icon file held in memory, through the icon reader only.
+QImage DecodeEntry(const QByteArray& bytes, int index) {
+    QByteArray copy = bytes;  // shared, not copied: QBuffer only reads it
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "ico");
+    // A file of another kind (a PNG renamed to .ico, say) is no icon, whatever Qt makes of it.
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+    if (index >= reader.imageCount() || !reader.jumpToImage(index)) return {};
+    return reader.read();
+}
+
+// An icon whose images are decoded from the file's bytes only when a size is first asked for:
+// the window system usually wants one or two of them, and decoding the large ones is a good
+// part of the program's start-up time. Every mode and state shows the same images.
+class IconFileEngine final : public QIconEngine {
+  public:
+    IconFileEngine(QByteArray bytes, std::vector<QSize> announced)
+        : bytes_(std::move(bytes)), announced_(std::move(announced)) {
+        for (int i = 0; i < int(announced_.size()); ++i) bySize_.push_back(i);
+        std::stable_sort(bySize_.begin(), bySize_.end(), [this](int a, int b) {
+            return Area(announced_[a]) < Area(announced_[b]);
+        });
+    }
+
+    // Whether at least one image decodes; tries the smallest first, the cheapest.
+    bool AnyImageDecodes() {
+        return std::any_of(bySize_.begin(), bySize_.end(),
+                           [this](int index) { return !Decoded(index).isNull(); });
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+        // The smallest image at least as large as asked for, else the largest; scaled down to
+        // fit, as Qt's own icons do.
+        QPixmap best;
+        for (const int index : bySize_) {
+            const QPixmap& candidate = Decoded(index);
+            if (candidate.isNull()) continue;
+            best = candidate;
+            if (best.width() >= size.width() && best.height() >= size.height()) break;
+        }
+        if (best.isNull() || (best.width() <= size.width() && best.height() <= size.height())) {
+            return best;
+        }
+        return best.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        const QPixmap image = pixmap(rect.size(), mode, state);
+        QRect target(QPoint(), image.size());
+        target.moveCenter(rect.center());
+        painter->drawPixmap(target, image);
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return pixmap(size, mode, state).size();
+    }
+
+    // The sizes the directory announces, leaving out those already found not to decode:
+    // listing them must not decode them all.
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        QList<QSize> sizes;
+        for (const int index : bySize_) {
+            const auto known = decoded_.find(index);
+            if (known != decoded_.end() && known->second.isNull()) continue;
+            if (!sizes.contains(announced_[index])) sizes.append(announced_[index]);
+        }
+        return sizes;
+    }
+
+    QIconEngine* clone() const override { return new IconFileEngine(*this); }
+    QString key() const override { return QStringLiteral("VarneloIconFile"); }
+    bool isNull() override { return availableSizes(QIcon::Normal, QIcon::Off).isEmpty(); }
+
+  private:
+    static int Area(const QSize& size) { return size.width() * size.height(); }
+
+    const QPixmap& Decoded(int index) {
+        auto found = decoded_.find(index);
+        if (found == decoded_.end()) {
+            found = decoded_.emplace(index, QPixmap::fromImage(DecodeEntry(bytes_, index))).first;
+        }
+        return found->second;
+    }
+
+    QByteArray bytes_;
+    std::vector<QSize> announced_;  // by directory index
+    std::vector<int> bySize_;       // directory indexes, smallest image first
+    std::map<int, QPixmap> decoded_;
+};
+
+}  // namespace
+
+bool IconDirectoryComplete(const QByteArray& bytes) {
+    const auto size = std::int64_t(bytes.size());
+    if (size < kDirectoryHeaderSize) return false;
+    const std::uint32_t reserved = U16(bytes, 0);
+    const std::uint32_t type = U16(bytes, 2);  // 1 = icon, 2 = cursor
+    const std::int64_t count = U16(bytes, 4);
+    if (reserved != 0 || type != 1 || count == 0) return false;
+    if (kDirectoryHeaderSize + count * kDirectoryEntrySize > size) return false;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const qsizetype entry = kDirectoryHeaderSize + i * kDirectoryEntrySize;
+        const std::int64_t length = U32(bytes, entry + 8);
+        const std::int64_t offset = U32(bytes, entry + 12);
+        if (length == 0 || offset < kDirectoryHeaderSize + count * kDirectoryEntrySize ||
+            offset + length > size) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QIcon ReadIconFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestIconFile) return {};
+    const QByteArray bytes = file.readAll();
+    if (!IconDirectoryComplete(bytes)) return {};
+
+    std::vector<QSize> announced;
+    for (int i = 0; i < int(U16(bytes, 4)); ++i) announced.push_back(EntrySize(bytes, i));
+    auto engine = std::make_unique<IconFileEngine>(bytes, std::move(announced));
+    if (!engine->AnyImageDecodes()) return {};  // an icon whose images all fail is no icon
+    return QIcon(engine.release());
+}
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+#include "platform/click_tracker.h"
+
+namespace platform {
+
+enum class VerticalLayout { Top, Centre };
+
+// A text control that draws onto its parent's area and never changes its own bounds.
+// Transparent by default (only the text is drawn); opaque fills its bounds with its colour first.
+// With the accelerator prefix on, "&x" underlines x and "&&" draws one "&"; off, every character
+// is drawn as it is. Centred text is placed by halving (height - block height) towards zero,
+// which Qt's own vertical centring does not do for odd differences.
+class Label : public QWidget {
+    Q_OBJECT
+  public:
+    explicit Label(QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    QString text() const { return text_; }
+    void setFontColor(const QColor& color);
+    QColor fontColor() const { return fontColor_; }
+    void setAlignment(Qt::Alignment horizontal);
+    void setVerticalLayout(VerticalLayout layout);
+    void setWordWrap(bool on);
+    void setTransparent(bool on);
+    void setColor(const QColor& color);
+    void setShowAccelChar(bool on);
+
+    // Flags for QPainter::drawText, and the vertical offset of the text block; public so that
+    // a test can check the placement against its own measurement.
+    int textFlags() const;
+    int textTop() const;
+
+  signals:
+    void clicked();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void updateAccessibleName();
+
+    QString text_;
+    QColor fontColor_{Qt::black};
+    QColor color_{Qt::white};
+    Qt::Alignment horizontal_ = Qt::AlignLeft;
+    VerticalLayout vertical_ = VerticalLayout::Top;
+    bool wordWrap_ = false;
+    bool transparent_ = true;
+    bool showAccelChar_ = true;
+    ClickTracker click_;
+};
+
+// The text a reader hears: accelerator marks removed when the label shows them as underlines.
+QString PlainCaption(const QString& text, bool showAccelChar);
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+#include "platform/label.h"
+#include "platform/panel.h"
+#include "ui/umain.h"
+
+// The tests' view into the main window: its controls by their field names and its quiz state.
+// Starting a quiz in a given mode stands in for a confirmed mode dialog.
+class TfrmMainProbe {
+  public:
+    explicit TfrmMainProbe(TfrmMain& window) : w_(window) {}
+
+    QWidget* control(const QString& name) const;
+    platform::Label* label(const QString& name) const;
+    platform::Panel* panel(const QString& name) const;
+
+    bool quizActive() const { return w_.FQuizActive; }
+    std::int32_t answeredCount() const { return w_.FAnsweredCount; }
+    std::int32_t questionCount() const { return w_.FQuestionCount; }
+    std::int32_t orderCount() const { return w_.FOrderCount; }
+    const std::vector<std::int32_t>& order() const { return w_.FOrder; }
+    const std::vector<TQuestionRecord>& questions() const { return w_.FQuestions; }
+    TQuizMode mode() const { return w_.FMode; }
+    bool hasBackground() const { return w_.FBackground != nullptr; }
+
+    void startQuiz(TQuizMode mode, std::int32_t startId) {
+        w_.FMode = mode;
+        w_.FStartID = startId;
+        w_.StartQuiz();
+    }
+
+  private:
+    TfrmMain& w_;
+};
