@@ -11,21 +11,23 @@ constexpr char32_t kReplacement = 0xFFFD;
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-// Bytes the UTF-8 form of `text` takes, an unpaired surrogate counting as U+FFFD.
+bool isSurrogate(char16_t c) { return (c & 0xF800) == 0xD800; }
+
+// Bytes the UTF-8 form of `text` takes, an unpaired surrogate counting as U+FFFD. Every unit
+// counts as 1 to 3 bytes with no branch; a surrogate pair, 3 + 3 so far, is corrected to its 4
+// in a second pass that only texts with surrogates need.
 std::size_t utf8Length(std::u16string_view text) {
     std::size_t bytes = 0;
-    const std::size_t size = text.size();
-    for (std::size_t i = 0; i < size; ++i) {
-        const char16_t c = text[i];
-        if (c < 0x80) {
-            bytes += 1;
-        } else if (c < 0x800) {
-            bytes += 2;
-        } else if (isHighSurrogate(c) && i + 1 < size && isLowSurrogate(text[i + 1])) {
-            bytes += 4;
+    bool surrogates = false;
+    for (const char16_t c : text) {
+        bytes += 1 + (c >= 0x80) + (c >= 0x800);
+        surrogates |= isSurrogate(c);
+    }
+    if (!surrogates) return bytes;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (isHighSurrogate(text[i]) && isLowSurrogate(text[i + 1])) {
+            bytes -= 2;
             ++i;
-        } else {
-            bytes += 3;
         }
     }
     return bytes;
@@ -48,32 +50,32 @@ void appendUtf16(std::u16string& out, char32_t cp) {
 std::string utf8FromUtf16(std::u16string_view text) {
     std::string out(utf8Length(text), '\0');
     char* to = out.data();
-    const auto put = [&to](unsigned value) { *to++ = static_cast<char>(value); };
+    const auto put = [&to](char32_t value) { *to++ = static_cast<char>(value); };
+    const auto putThreeBytes = [&put](char32_t cp) {
+        put(0xE0 | (cp >> 12));
+        put(0x80 | ((cp >> 6) & 0x3F));
+        put(0x80 | (cp & 0x3F));
+    };
     const std::size_t size = text.size();
     for (std::size_t i = 0; i < size; ++i) {
-        char32_t cp = text[i];
-        if (cp < 0x80) {
-            put(cp);
-            continue;
-        }
-        if (cp < 0x800) {
-            put(0xC0 | (cp >> 6));
-            put(0x80 | (cp & 0x3F));
-            continue;
-        }
-        if (isHighSurrogate(text[i]) && i + 1 < size && isLowSurrogate(text[i + 1])) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        const char16_t c = text[i];
+        if (c < 0x80) {
+            put(c);
+        } else if (c < 0x800) {
+            put(0xC0 | (c >> 6));
+            put(0x80 | (c & 0x3F));
+        } else if (!isSurrogate(c)) {
+            putThreeBytes(c);
+        } else if (isHighSurrogate(c) && i + 1 < size && isLowSurrogate(text[i + 1])) {
+            const char32_t cp = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
             put(0xF0 | (cp >> 18));
             put(0x80 | ((cp >> 12) & 0x3F));
             put(0x80 | ((cp >> 6) & 0x3F));
             put(0x80 | (cp & 0x3F));
-            continue;
+        } else {
+            putThreeBytes(kReplacement);
         }
-        if (isHighSurrogate(text[i]) || isLowSurrogate(text[i])) cp = kReplacement;
-        put(0xE0 | (cp >> 12));
-        put(0x80 | ((cp >> 6) & 0x3F));
-        put(0x80 | (cp & 0x3F));
     }
     return out;
 }
