@@ -44,12 +44,16 @@ std::vector<std::size_t> sortedRowOrder(const jet::Table& table, std::size_t col
                                         bool descending) {
     std::vector<std::size_t> order(table.rowCount());
     if (auto keys = integerKeys(table, column)) {
-        // The row index breaks ties, which keeps them in stored order in both directions.
+        // The row index breaks ties, which keeps them in stored order in both directions. Every
+        // key is distinct, so keys already in that order (a bank stored by ID) need no sort.
+        const auto byDescendingKey = [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first > b.first : a.second < b.second;
+        };
         if (descending) {
-            std::sort(keys->begin(), keys->end(), [](const auto& a, const auto& b) {
-                return a.first != b.first ? a.first > b.first : a.second < b.second;
-            });
-        } else {
+            if (!std::is_sorted(keys->begin(), keys->end(), byDescendingKey)) {
+                std::sort(keys->begin(), keys->end(), byDescendingKey);
+            }
+        } else if (!std::is_sorted(keys->begin(), keys->end())) {
             std::sort(keys->begin(), keys->end());
         }
         std::transform(keys->begin(), keys->end(), order.begin(),
