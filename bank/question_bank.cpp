@@ -1,5 +1,6 @@
 #include "bank/question_bank.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -31,9 +32,12 @@ std::int32_t readIdentifier(const db::Query& query, std::int32_t rowsRead) {
     }
 }
 
-std::string readText(const db::Query& query, const std::u16string& column) {
+std::string readText(const db::Query& query, std::u16string_view column) {
     const db::Field field = query.fieldByName(column);
-    return field.isNull() ? std::string() : WideToAnsi(field.asText());
+    if (field.isNull()) return {};
+    // A text column's value converts in place; asText() would copy it first.
+    if (const std::u16string* stored = field.storedText()) return WideToAnsi(*stored);
+    return WideToAnsi(field.asText());
 }
 
 }  // namespace
@@ -61,6 +65,9 @@ void loadQuestionBank(const std::string& folder, const std::string& password,
         query.setCommandText(kQuestionsCommand);
         query.open();
 
+        // The rows are in memory already, so their count is a true bound, not a stored claim.
+        questions.reserve(
+            std::min<std::size_t>(query.recordCount(), std::numeric_limits<std::int32_t>::max()));
         std::int32_t rowsRead = 0;
         query.first();
         while (!query.eof()) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/db_connection.h"
@@ -40,9 +41,12 @@ class Query {
     bool eof() const;  // past the last row; also true when the query is not open
     void next();
 
+    // Rows in the result; 0 when the query is not open.
+    std::size_t recordCount() const;
+
     // The field of the current row by case-insensitive name. Throws db::Error for an unknown
     // name, and when the query is not open or past its end.
-    Field fieldByName(const std::u16string& name) const;
+    Field fieldByName(std::u16string_view name) const;
 
   private:
     Connection* connection_ = nullptr;
