@@ -85,12 +85,20 @@ void Query::next() {
     if (!eof()) ++position_;
 }
 
-Field Query::fieldByName(std::u16string_view name) const {
+Field Query::fieldByName(std::u16string_view name) const { return field(fieldIndex(name)); }
+
+std::size_t Query::fieldIndex(std::u16string_view name) const {
     if (!table_) throw Error("查询没有打开，没有字段" + quotedName(name) + "。");
     const auto column = findColumn(*table_, name);
     if (!column) throw Error("查询结果中没有字段" + quotedName(name) + "。");
+    return *column;
+}
+
+Field Query::field(std::size_t index) const {
+    if (!table_) throw Error("查询没有打开，没有字段。");
+    if (index >= table_->columns().size()) throw Error("查询结果中没有这个字段。");
     if (eof()) throw Error("没有当前记录：已经越过最后一行。");
-    return Field(&table_->columns()[*column], table_->value(order_[position_], *column));
+    return Field(&table_->columns()[index], table_->value(order_[position_], index));
 }
 
 }  // namespace db
