@@ -19,10 +19,10 @@ struct ColumnInfo {
 };
 
 // A whole table, decoded and held in memory: columns in column-number order, rows in stored
-// order. Values are kept column by column, one 8-byte word per row, and every text (and every
-// byte string) of the table lies in one shared buffer in the order the values were added, so
-// that a table of many rows costs a handful of allocations instead of one per row and per text.
-// value() builds the jet::Value on demand.
+// order. Values are kept column by column, one 8-byte word and one null bit per row, and every text
+// (and every byte string) of the table lies in one shared buffer in the order the values were
+// added, so that a table of many rows costs a handful of allocations instead of one per row and per
+// text. value() builds the jet::Value on demand.
 class Table {
   public:
     Table() = default;
@@ -51,7 +51,8 @@ class Table {
     // a large file); a buffer that is mostly used is left alone rather than copied.
     void releaseSpareText();
     void appendNull(std::size_t column);
-    // A non-null value of the column's kind (a text or byte string is copied in).
+    // A null, or a value of the alternative jet::Value uses for the column's type (another one
+    // throws std::bad_variant_access); a text or byte string is copied in.
     void append(std::size_t column, const Value& value);
     // The buffer that holds the texts (Text, Memo) or byte strings (other variable columns): the
     // reader decodes straight into its end, then calls endValue() for the column.
