@@ -1,5 +1,6 @@
-// The bank loading of the start-up alone, without a window: writes the large bank into a folder
-// of its own (or takes FOLDER, which holds a db21.mdb) and loads it once, printing the time.
+// The bank loading of the start-up alone, without a window: loads FOLDER/db21.mdb once and
+// prints the time, writing the large bank there first when there is none (without FOLDER, into
+// a folder of its own that it removes afterwards).
 // Small enough to run under callgrind:
 //   valgrind --tool=callgrind --toggle-collect='bank::loadQuestionBank*' bank_load_probe
 //   bank_load_probe [FOLDER]
@@ -25,9 +26,11 @@ int main(int argc, char* argv[]) {
         folder = argv[1];
     } else {
         folder = fs::temp_directory_path() / ("varnelo-load-probe-" + std::to_string(getpid()));
+        ownFolder = true;
+    }
+    if (!fs::exists(folder / "db21.mdb")) {
         fs::create_directories(folder);
         MakeLargeBank(folder);
-        ownFolder = true;
     }
     std::vector<TQuestionRecord> questions;
     std::int32_t count = 0;
