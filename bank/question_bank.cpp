@@ -1,7 +1,9 @@
 #include "bank/question_bank.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <string_view>
 #include <system_error>
 
 #include "bank/bank_connection_string.h"
@@ -21,19 +23,44 @@ bool databaseFileExists(const std::string& pathUtf8) {
     return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
+// A column of the result, found by name on first use and by its index after that: the name
+// search gives the same answer on every row. A failed search is tried again on the next row, so
+// every row meets the error that fieldByName would raise.
+class ResultColumn {
+  public:
+    ResultColumn(const db::Query& query, std::u16string_view name) : query_(query), name_(name) {}
+
+    db::Field field() {
+        if (!found_) {
+            index_ = query_.fieldIndex(name_);
+            found_ = true;
+        }
+        return query_.field(index_);
+    }
+
+  private:
+    const db::Query& query_;
+    std::u16string_view name_;
+    std::size_t index_ = 0;
+    bool found_ = false;
+};
+
 // Whatever the ID column holds or lacks, the row still gets an identifier: 0 stands for "none".
-std::int32_t readIdentifier(const db::Query& query, std::int32_t rowsRead) {
+std::int32_t readIdentifier(ResultColumn& column, std::int32_t rowsRead) {
     try {
-        const db::Field id = query.fieldByName(u"ID");
+        const db::Field id = column.field();
         return id.isNull() ? 0 : id.asInteger();
     } catch (...) {
         return rowsRead + 1;
     }
 }
 
-std::string readText(const db::Query& query, const std::u16string& column) {
-    const db::Field field = query.fieldByName(column);
-    return field.isNull() ? std::string() : WideToAnsi(field.asText());
+std::string readText(ResultColumn& column) {
+    const db::Field field = column.field();
+    if (field.isNull()) return {};
+    // A text column's value converts in place; asText() would copy it first.
+    if (const std::u16string* stored = field.storedText()) return WideToAnsi(*stored);
+    return WideToAnsi(field.asText());
 }
 
 }  // namespace
@@ -61,15 +88,21 @@ void loadQuestionBank(const std::string& folder, const std::string& password,
         query.setCommandText(kQuestionsCommand);
         query.open();
 
+        // The rows are in memory already, so their count is a true bound, not a stored claim.
+        questions.reserve(
+            std::min<std::size_t>(query.recordCount(), std::numeric_limits<std::int32_t>::max()));
+        ResultColumn idColumn(query, u"ID");
+        ResultColumn questionColumn(query, u"QUESTION");
+        ResultColumn answerColumn(query, u"ANSWER");
         std::int32_t rowsRead = 0;
         query.first();
         while (!query.eof()) {
             if (rowsRead == std::numeric_limits<std::int32_t>::max()) {
                 throw db::Error("题库中的题目太多，无法全部读入。");
             }
-            const std::int32_t id = readIdentifier(query, rowsRead);
-            std::string question = readText(query, u"QUESTION");
-            std::string answer = readText(query, u"ANSWER");
+            const std::int32_t id = readIdentifier(idColumn, rowsRead);
+            std::string question = readText(questionColumn);
+            std::string answer = readText(answerColumn);
             ++rowsRead;
             questions.push_back({id != 0 ? id : rowsRead, std::move(question), std::move(answer)});
             questionCount = rowsRead;

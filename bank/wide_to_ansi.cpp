@@ -2,7 +2,7 @@
 
 #include "db/unicode_text.h"
 
-std::string WideToAnsi(const std::u16string& Text) {
+std::string WideToAnsi(std::u16string_view Text) {
     if (Text.empty()) return {};
     return db::utf8FromUtf16(Text);
 }

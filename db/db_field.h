@@ -24,6 +24,9 @@ class Field {
     // The value as text: texts as stored, numbers in plain decimal, a null as the empty text
     // (details in value_conversion.h). Binary data raises db::Error.
     std::u16string asText() const;
+    // The stored text itself when the value is a Text or Memo, else null: lets a caller that
+    // converts many texts skip asText()'s copy. Valid as long as this Field.
+    const std::u16string* storedText() const { return std::get_if<std::u16string>(&value_); }
 
   private:
     const jet::ColumnInfo* column_ = nullptr;

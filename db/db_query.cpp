@@ -13,10 +13,10 @@ namespace db {
 
 namespace {
 
-std::string quotedName(const std::u16string& name) { return "“" + utf8FromUtf16(name) + "”"; }
+std::string quotedName(std::u16string_view name) { return "“" + utf8FromUtf16(name) + "”"; }
 
 // Index of the column of that name: an exact match first, then one that differs in ASCII case.
-std::optional<std::size_t> findColumn(const jet::Table& table, const std::u16string& name) {
+std::optional<std::size_t> findColumn(const jet::Table& table, std::u16string_view name) {
     const auto& columns = table.columns();
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (columns[i].name == name) return i;
@@ -50,7 +50,7 @@ void Query::open() {
         throw Error("内存不足，无法读取表" + quotedName(command.table) + "。");
     }
 
-    std::vector<std::size_t> order(table->rowCount());
+    std::vector<std::size_t> order;
     if (command.orderColumn) {
         const auto column = findColumn(*table, *command.orderColumn);
         if (!column) {
@@ -59,6 +59,7 @@ void Query::open() {
         }
         order = sortedRowOrder(*table, *column, command.descending);
     } else {
+        order.resize(table->rowCount());
         std::iota(order.begin(), order.end(), std::size_t{0});
     }
     table_ = std::move(table);
@@ -74,6 +75,8 @@ void Query::close() {
 
 bool Query::isOpen() const { return table_ != nullptr; }
 
+std::size_t Query::recordCount() const { return order_.size(); }
+
 void Query::first() { position_ = 0; }
 
 bool Query::eof() const { return table_ == nullptr || position_ >= order_.size(); }
@@ -82,12 +85,20 @@ void Query::next() {
     if (!eof()) ++position_;
 }
 
-Field Query::fieldByName(const std::u16string& name) const {
+Field Query::fieldByName(std::u16string_view name) const { return field(fieldIndex(name)); }
+
+std::size_t Query::fieldIndex(std::u16string_view name) const {
     if (!table_) throw Error("查询没有打开，没有字段" + quotedName(name) + "。");
     const auto column = findColumn(*table_, name);
     if (!column) throw Error("查询结果中没有字段" + quotedName(name) + "。");
+    return *column;
+}
+
+Field Query::field(std::size_t index) const {
+    if (!table_) throw Error("查询没有打开，没有字段。");
+    if (index >= table_->columns().size()) throw Error("查询结果中没有这个字段。");
     if (eof()) throw Error("没有当前记录：已经越过最后一行。");
-    return Field(&table_->columns()[*column], table_->value(order_[position_], *column));
+    return Field(&table_->columns()[index], table_->value(order_[position_], index));
 }
 
 }  // namespace db

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "db/db_connection.h"
@@ -40,9 +41,18 @@ class Query {
     bool eof() const;  // past the last row; also true when the query is not open
     void next();
 
+    // Rows in the result; 0 when the query is not open.
+    std::size_t recordCount() const;
+
     // The field of the current row by case-insensitive name. Throws db::Error for an unknown
     // name, and when the query is not open or past its end.
-    Field fieldByName(const std::u16string& name) const;
+    Field fieldByName(std::u16string_view name) const;
+    // The same in two steps, for a caller that reads one column on many rows: the column's index
+    // by name (db::Error for an unknown name or a query that is not open), valid until the query
+    // is closed or opened again, then the field in that column of the current row (db::Error
+    // when the query is not open, past its end, or the index out of range).
+    std::size_t fieldIndex(std::u16string_view name) const;
+    Field field(std::size_t index) const;
 
   private:
     Connection* connection_ = nullptr;

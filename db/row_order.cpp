@@ -38,11 +38,30 @@ std::optional<std::vector<std::pair<std::int64_t, std::size_t>>> integerKeys(
     return keys;
 }
 
+// True when the column holds integers only, already in the asked order with ties in stored order:
+// a bank stored by ID. Its order is then the stored one, found without building and sorting keys
+// (which cost as much memory again as the order itself).
+bool integersInOrder(const jet::Table& table, std::size_t column, bool descending) {
+    std::int64_t previous = 0;
+    for (std::size_t i = 0; i < table.rowCount(); ++i) {
+        const jet::Value value = table.value(i, column);
+        const auto* integer = std::get_if<std::int64_t>(&value);
+        if (integer == nullptr) return false;
+        if (i > 0 && (descending ? *integer > previous : *integer < previous)) return false;
+        previous = *integer;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::vector<std::size_t> sortedRowOrder(const jet::Table& table, std::size_t column,
                                         bool descending) {
     std::vector<std::size_t> order(table.rowCount());
+    if (integersInOrder(table, column, descending)) {
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        return order;
+    }
     if (auto keys = integerKeys(table, column)) {
         // The row index breaks ties, which keeps them in stored order in both directions.
         if (descending) {

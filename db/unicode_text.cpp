@@ -11,22 +11,41 @@ constexpr char32_t kReplacement = 0xFFFD;
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+bool isSurrogate(unsigned c) { return (c & 0xF800) == 0xD800; }
+
+// Bytes the UTF-8 form of `text` takes, an unpaired surrogate counting as U+FFFD. Every unit
+// counts as 1 to 3 bytes, eight units at a time in a loop the compiler turns into vector code; a
+// surrogate pair, 3 + 3 so far, is corrected to its 4 in a second pass that only texts with
+// surrogates need.
+std::size_t utf8Length(std::u16string_view text) {
+    constexpr std::size_t kBlock = 8;
+    const char16_t* units = text.data();
+    const std::size_t size = text.size();
+    std::size_t bytes = 0;
+    unsigned surrogates = 0;
+    std::size_t i = 0;
+    for (; i + kBlock <= size; i += kBlock) {
+        unsigned block = 0;
+        for (std::size_t k = 0; k < kBlock; ++k) {
+            const unsigned c = units[i + k];
+            block += 1 + (c >= 0x80) + (c >= 0x800);
+            surrogates |= isSurrogate(c);
+        }
+        bytes += block;
     }
+    for (; i < size; ++i) {
+        const unsigned c = units[i];
+        bytes += 1 + (c >= 0x80) + (c >= 0x800);
+        surrogates |= isSurrogate(c);
+    }
+    if (surrogates == 0) return bytes;
+    for (i = 0; i + 1 < size; ++i) {
+        if (isHighSurrogate(units[i]) && isLowSurrogate(units[i + 1])) {
+            bytes -= 2;
+            ++i;
+        }
+    }
+    return bytes;
 }
 
 void appendUtf16(std::u16string& out, char32_t cp) {
@@ -41,19 +60,39 @@ void appendUtf16(std::u16string& out, char32_t cp) {
 
 }  // namespace
 
+// Sized exactly first, then written through a pointer: the bank converts every question this
+// way at start-up, and growing the string byte by byte cost more than reading the table.
 std::string utf8FromUtf16(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    std::string out(utf8Length(text), '\0');
+    char* to = out.data();
+    const auto putThreeBytes = [&to](char32_t cp) {
+        to[0] = static_cast<char>(0xE0 | (cp >> 12));
+        to[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        to[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        to += 3;
+    };
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size; ++i) {
         const char16_t c = text[i];
-        if (isHighSurrogate(c) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+        // Chinese text first: nearly every unit of a question takes three bytes.
+        if (c >= 0x800 && !isSurrogate(c)) {
+            putThreeBytes(c);
+        } else if (c < 0x80) {
+            *to++ = static_cast<char>(c);
+        } else if (c < 0x800) {
+            to[0] = static_cast<char>(0xC0 | (c >> 6));
+            to[1] = static_cast<char>(0x80 | (c & 0x3F));
+            to += 2;
+        } else if (isHighSurrogate(c) && i + 1 < size && isLowSurrogate(text[i + 1])) {
             const char32_t cp = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            appendUtf8(out, cp);
             ++i;
-        } else if (isHighSurrogate(c) || isLowSurrogate(c)) {
-            appendUtf8(out, kReplacement);
+            to[0] = static_cast<char>(0xF0 | (cp >> 18));
+            to[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            to[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            to[3] = static_cast<char>(0x80 | (cp & 0x3F));
+            to += 4;
         } else {
-            appendUtf8(out, c);
+            putThreeBytes(kReplacement);
         }
     }
     return out;

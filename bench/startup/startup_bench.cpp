@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/jet_writer.h"
-#include "varnelo_config.h"
+#include "large_bank.h"
 
 namespace fs = std::filesystem;
 
@@ -73,26 +72,6 @@ Run Measure(const fs::path& program, const std::vector<std::string>& extra) {
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
-}
-
-void MakeLargeBank(const fs::path& folder) {
-    jet::NewTable table;
-    table.name = u"questions";
-    table.columns = {{u"ID", jet::ColumnType::Long},
-                     {u"QUESTION", jet::ColumnType::Memo},
-                     {u"ANSWER", jet::ColumnType::Memo}};
-    const std::u16string question = u"「床前明月光」的下一句是？请写出全句并说出作者与诗题名称";
-    const std::u16string answer = u"疑是地上霜（李白《静夜思》）";
-    table.rows.reserve(100000);
-    for (std::int64_t id = 1; id <= 100000; ++id) {
-        table.rows.push_back(
-            {id, question + u"第" + std::u16string(1, char16_t(u'0' + id % 10)), answer});
-    }
-    jet::WriteOptions options;
-    std::string password = varnelo::config::kDatabasePassword;
-    options.password.assign(password.begin(), password.end());  // the setting is ASCII
-    options.overwrite = true;
-    jet::writeDatabase(folder / "db21.mdb", table, options);
 }
 
 }  // namespace

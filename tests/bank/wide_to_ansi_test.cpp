@@ -26,6 +26,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Characters outside GBK survive now: the narrow text is UTF-8.
         Conversion{"OutsideGbk", u"한글 é €", "한글 é €"},
         Conversion{"NonBmp", u"\U00020000\U0002A6D6\U0001F600", "\U00020000\U0002A6D6\U0001F600"},
+        // The last and first character of each UTF-8 length, so a miscounted length shows.
+        Conversion{"LengthBoundaries",
+                   u"\u007F\u0080\u07FF\u0800\uD7FF\uE000\uFFFF\U00010000\U0010FFFF",
+                   "\u007F\u0080\u07FF\u0800\uD7FF\uE000\uFFFF\U00010000\U0010FFFF"},
         Conversion{"ByteOrderMarkFirst", u"\uFEFF一", "\uFEFF一"},
         Conversion{"EmbeddedNull", std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
         Conversion{"LoneHighSurrogate", std::u16string{u'a', char16_t(0xD840), u'b'}, "a\uFFFDb"},

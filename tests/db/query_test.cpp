@@ -109,6 +109,33 @@ TEST_F(QueryTest, FieldsByNameTellNullFromEmpty) {
     EXPECT_EQ(name.asText(), u"beta");
 }
 
+TEST_F(QueryTest, FieldByIndexFollowsTheCurrentRow) {
+    db::Query query;
+    query.setConnection(&connection);
+    query.setCommandText(u"SELECT * FROM Items ORDER BY N");
+    query.open();
+    EXPECT_EQ(query.recordCount(), 6u);
+    const std::size_t tag = query.fieldIndex(u"tag");
+    const std::size_t n = query.fieldIndex(u"N");
+    std::string tags;
+    for (query.first(); !query.eof(); query.next()) {
+        const db::Field field = query.field(tag);
+        ASSERT_NE(field.storedText(), nullptr);
+        EXPECT_EQ(*field.storedText(), field.asText());
+        EXPECT_EQ(query.field(n).storedText(), nullptr);  // not a text column
+        tags += db::utf8FromUtf16(*field.storedText());
+    }
+    EXPECT_EQ(tags, "bfcade");
+    EXPECT_THROW(query.field(tag), db::Error);  // past the end
+    query.first();
+    EXPECT_THROW(query.field(3), db::Error);
+    EXPECT_THROW(query.fieldIndex(u"QUESTION"), db::Error);
+    query.close();
+    EXPECT_EQ(query.recordCount(), 0u);
+    EXPECT_THROW(query.fieldIndex(u"N"), db::Error);
+    EXPECT_THROW(query.field(n), db::Error);
+}
+
 TEST_F(QueryTest, UnknownFieldAndEndOfRowsRaise) {
     db::Query query;
     query.setConnection(&connection);

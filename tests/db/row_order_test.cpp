@@ -72,4 +72,18 @@ TEST(RowOrder, ExtremeIntegersAndNulls) {
     EXPECT_EQ(db::sortedRowOrder(table, 0, true), expectedOrder(rows, true));
 }
 
+TEST(RowOrder, RowsAlreadyInOrderOrInReverse) {
+    // Stored ascending with ties, then reversed: each is sorted one way and reversed the other.
+    Rows ascending;
+    for (std::int64_t key : {-2, 0, 0, 5, 5, 5, 9}) ascending.push_back({key});
+    Rows descending(ascending.rbegin(), ascending.rend());
+    Rows withNulls = ascending;
+    withNulls.push_back({jet::Value{}});
+    for (const Rows* rows : {&ascending, &descending, &withNulls}) {
+        const jet::Table table = tableOf(*rows, jet::ColumnType::Long);
+        EXPECT_EQ(db::sortedRowOrder(table, 0, false), expectedOrder(*rows, false));
+        EXPECT_EQ(db::sortedRowOrder(table, 0, true), expectedOrder(*rows, true));
+    }
+}
+
 }  // namespace
