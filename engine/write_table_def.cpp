@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::size_t kPageHeaderSize = 8;
 constexpr std::size_t kHeaderBlockSize = 63;
+[[maybe_unused]] constexpr std::size_t kColumnDescriptorSize = 25;  // checked by assert
 constexpr std::uint32_t kMagic = 1625;  // found in every Access table definition
 constexpr std::uint16_t kGeneralSortOrder = 1033;
 constexpr std::uint8_t kUserTable = 0x4E;
