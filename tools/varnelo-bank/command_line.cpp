@@ -7,13 +7,13 @@ namespace varnelo::bank_tool {
 
 namespace {
 
-struct OptionSpec {
+struct KnownOption {
     const char* name;
     bool takesValue;
     std::array<CommandKind, 3> allowedIn;  // padded with Help
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr KnownOption kOptions[] = {
     {"--password", true, {CommandKind::Create, CommandKind::Dump, CommandKind::Check}},
     {"--password-file", true, {CommandKind::Create, CommandKind::Dump, CommandKind::Check}},
     {"--force", false, {CommandKind::Create, CommandKind::Help, CommandKind::Help}},
@@ -27,9 +27,9 @@ std::optional<CommandKind> commandNamed(const std::string& name) {
     return std::nullopt;
 }
 
-const OptionSpec* optionNamed(std::string_view name) {
-    for (const OptionSpec& spec : kOptions) {
-        if (name == spec.name) return &spec;
+const KnownOption* optionNamed(std::string_view name) {
+    for (const KnownOption& option : kOptions) {
+        if (name == option.name) return &option;
     }
     return nullptr;
 }
@@ -65,14 +65,14 @@ std::variant<CommandLine, UsageError> parseCommandLine(std::span<const std::stri
                 inlineValue = arg.substr(eq + 1);
                 arg.resize(eq);
             }
-            const OptionSpec* spec = optionNamed(arg);
-            if (!spec) return usage("未知的选项“" + arg + "”。");
-            if (std::find(std::begin(spec->allowedIn), std::end(spec->allowedIn), *kind) ==
-                std::end(spec->allowedIn)) {
+            const KnownOption* option = optionNamed(arg);
+            if (!option) return usage("未知的选项“" + arg + "”。");
+            if (std::find(std::begin(option->allowedIn), std::end(option->allowedIn), *kind) ==
+                std::end(option->allowedIn)) {
                 return usage("选项 " + arg + " 不能用于 " + args[0] + " 命令。");
             }
             std::string value;
-            if (spec->takesValue) {
+            if (option->takesValue) {
                 if (inlineValue) {
                     value = *inlineValue;
                 } else if (i + 1 < args.size()) {
@@ -83,7 +83,7 @@ std::variant<CommandLine, UsageError> parseCommandLine(std::span<const std::stri
             } else if (inlineValue) {
                 return usage("选项 " + arg + " 不带取值。");
             }
-            const std::string name = spec->name;
+            const std::string name = option->name;
             auto setOnce = [&](std::optional<std::string>& slot) -> bool {
                 if (slot) return false;
                 slot = value;
