@@ -3,18 +3,14 @@
 #include <string>
 #include <string_view>
 
+#include "engine/utf8_text.h"
+
 namespace db {
 
-// UTF-16 to UTF-8. An unpaired surrogate becomes U+FFFD, so every other character survives.
-std::string utf8FromUtf16(std::u16string_view text);
-
-// UTF-8 to UTF-16. Each byte that does not belong to a well-formed sequence (stray continuation
-// bytes, overlong forms, encoded surrogates, values above U+10FFFF, truncated sequences) becomes
-// U+FFFD.
-std::u16string utf16FromUtf8(std::string_view text);
-
-// True when `text` holds no unpaired surrogate.
-bool isWellFormedUtf16(std::u16string_view text);
+// The conversions live with the engine; the layer hands them on under its own name.
+using jet::isWellFormedUtf16;
+using jet::utf16FromUtf8;
+using jet::utf8FromUtf16;
 
 // Case-insensitive equality of names as the engine treats them: ASCII letters fold, every other
 // character compares exactly.

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Conversions between the engine's UTF-16 and the UTF-8 that the program, the database layer and
+// the bank tool use for everything a user reads.
+namespace jet {
+
+// UTF-16 to UTF-8. An unpaired surrogate becomes U+FFFD, so every other character survives.
+std::string utf8FromUtf16(std::u16string_view text);
+
+// UTF-8 to UTF-16. Each byte that does not belong to a well-formed sequence (stray continuation
+// bytes, overlong forms, encoded surrogates, values above U+10FFFF, truncated sequences) becomes
+// U+FFFD.
+std::u16string utf16FromUtf8(std::string_view text);
+
+// True when `text` holds no unpaired surrogate.
+bool isWellFormedUtf16(std::u16string_view text);
+
+}  // namespace jet
