@@ -10,6 +10,7 @@
 #include "db/db_error.h"
 #include "db/numeric_decimal.h"
 #include "db/unicode_text.h"
+#include "engine/date_time.h"
 
 namespace db {
 
@@ -61,20 +62,6 @@ std::string floatToDecimal(Float value) {
     return std::string(buffer, result.ptr);
 }
 
-// Days since 1970-01-01 to a civil date (proleptic Gregorian).
-void civilFromDays(std::int64_t days, int& year, unsigned& month, unsigned& day) {
-    days += 719468;
-    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const auto dayOfEra = static_cast<unsigned>(days - era * 146097);
-    const unsigned yearOfEra =
-        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const unsigned monthIndex = (5 * dayOfYear + 2) / 153;
-    day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
-    month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
-    year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
-}
-
 std::string dateTimeToText(double value, const jet::ColumnInfo& column) {
     // The engine's own range: 100-01-01 to 9999-12-31 23:59:59.
     constexpr double kFirst = -657434.0;
@@ -82,22 +69,7 @@ std::string dateTimeToText(double value, const jet::ColumnInfo& column) {
     if (!std::isfinite(value) || value <= kFirst - 1 || value >= kLast) {
         failText(column, "日期超出范围");
     }
-    // The day is the whole part; the fraction counts the time forward even before 1899-12-30.
-    const double wholeDays = std::trunc(value);
-    auto seconds = static_cast<std::int64_t>(std::llround(std::fabs(value - wholeDays) * 86400.0));
-    auto days = static_cast<std::int64_t>(wholeDays);
-    if (seconds >= 86400) {
-        seconds -= 86400;
-        ++days;
-    }
-    int year = 0;
-    unsigned month = 0, day = 0;
-    civilFromDays(days - 25569, year, month, day);  // 1899-12-30 is day -25569 of 1970
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u %02d:%02d:%02d", year, month, day,
-                  static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
-                  static_cast<int>(seconds % 60));
-    return buffer;
+    return jet::formatDateTime(value);
 }
 
 std::string guidToText(const std::vector<std::uint8_t>& bytes) {

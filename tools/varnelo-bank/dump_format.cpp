@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/date_time.h"
 #include "engine/text_codec.h"
 
 namespace varnelo::bank_tool {
@@ -44,40 +45,10 @@ std::string formatCurrency(std::int64_t tenThousandths) {
     return (negative ? "-" : "") + std::to_string(magnitude / 10000) + "." + fraction;
 }
 
-// Days since 1970-01-01 to a civil date (proleptic Gregorian).
-void civilFromDays(std::int64_t days, std::int64_t& year, unsigned& month, unsigned& day) {
-    days += 719468;
-    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const auto dayOfEra = static_cast<unsigned>(days - era * 146097);
-    const unsigned yearOfEra =
-        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const unsigned mp = (5 * dayOfYear + 2) / 153;
-    day = dayOfYear - (153 * mp + 2) / 5 + 1;
-    month = mp < 10 ? mp + 3 : mp - 9;
-    year = static_cast<std::int64_t>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0);
-}
-
-// Jet dates count days from 1899-12-30; for negative values the fraction still runs forward
-// from the start of the day.
+// Jet dates count days from 1899-12-30; a value no calendar can hold prints as its number.
 std::string formatDateTime(double value) {
-    constexpr double kLimit = 1e8;  // far beyond year 9999
-    if (!std::isfinite(value) || std::fabs(value) > kLimit) return shortest(value);
-    const double wholeDays = std::trunc(value);
-    auto seconds = static_cast<std::int64_t>(std::llround(std::fabs(value - wholeDays) * 86400.0));
-    std::int64_t days = static_cast<std::int64_t>(wholeDays) - 25569;
-    if (seconds >= 86400) {
-        seconds -= 86400;
-        days += 1;
-    }
-    std::int64_t year = 0;
-    unsigned month = 0, day = 0;
-    civilFromDays(days, year, month, day);
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02u %02u:%02u:%02u",
-                  static_cast<long long>(year), month, day, static_cast<unsigned>(seconds / 3600),
-                  static_cast<unsigned>(seconds / 60 % 60), static_cast<unsigned>(seconds % 60));
-    return buffer;
+    if (!std::isfinite(value) || std::fabs(value) > jet::kDateTimeTextLimit) return shortest(value);
+    return jet::formatDateTime(value);
 }
 
 std::string formatNumeric(const jet::Numeric& number) {
