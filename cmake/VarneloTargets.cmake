@@ -40,6 +40,8 @@ function(varnelo_gtest name)
     add_executable(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VARNELO_TEST_BIN_DIR})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+    # Test helpers are included as "tests/support/...".
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     include(GoogleTest)
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${VARNELO_TEST_BIN_DIR}

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "engine/jet_database.h"
 #include "engine/text_codec.h"
+#include "tests/support/temp_folder.h"
 #include "tools/varnelo-bank/bank_commands.h"
 #include "tools/varnelo-bank/utf8.h"
 #include "varnelo_config.h"
@@ -100,10 +102,8 @@ bool encodesInGbk(std::u16string_view text) {
 class ShippedBank : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        dir_ = fs::path(testing::TempDir()) / "varnelo_shipped_bank";
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        bank_ = dir_ / "db21.mdb";
+        folder_ = std::make_unique<testsupport::TempFolder>();
+        bank_ = folder_->path() / "db21.mdb";
         std::ifstream source(VARNELO_QUESTION_SOURCE, std::ios::binary);
         ASSERT_TRUE(source) << "cannot read " << VARNELO_QUESTION_SOURCE;
         create_ = runTool({"create", bank_.string()}, source);
@@ -114,14 +114,14 @@ class ShippedBank : public testing::Test {
             readError_ = e.what();
         }
     }
-    static void TearDownTestSuite() { fs::remove_all(dir_); }
+    static void TearDownTestSuite() { folder_.reset(); }
 
     void SetUp() override {
         ASSERT_EQ(create_.exitCode, varnelo::bank_tool::kExitSuccess) << create_.output;
         ASSERT_EQ(readError_, "");
     }
 
-    static inline fs::path dir_;
+    static inline std::unique_ptr<testsupport::TempFolder> folder_;
     static inline fs::path bank_;
     static inline ToolRun create_;
     static inline std::string readError_;

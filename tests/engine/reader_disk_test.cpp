@@ -10,6 +10,7 @@
 #include "engine/jet_database.h"
 #include "engine/jet_writer.h"
 #include "tests/engine/writer_samples.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -19,14 +20,13 @@ using writer_samples::Sample;
 class ReaderDisk : public testing::TestWithParam<Sample> {
   protected:
     void SetUp() override {
-        path_ = fs::path(testing::TempDir()) / ("varnelo_disk_" + GetParam().name + ".mdb");
+        path_ = folder_.path() / (GetParam().name + ".mdb");
         bytes_ = jet::buildDatabase(GetParam().table, GetParam().options);
         std::ofstream(path_, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes_.data()),
                    static_cast<std::streamsize>(bytes_.size()));
     }
-    void TearDown() override { fs::remove(path_); }
-
+    testsupport::TempFolder folder_;
     fs::path path_;
     std::vector<std::uint8_t> bytes_;
 };
@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(Samples, ReaderDisk, testing::ValuesIn(writer_samples::
 
 // The file is opened once and read later: one that shrinks in between gives a clear error.
 TEST(ReaderDiskCut, FileCutShortAfterOpeningIsAClearError) {
-    const fs::path path = fs::path(testing::TempDir()) / "varnelo_disk_cut.mdb";
+    const testsupport::TempFolder folder;
+    const fs::path path = folder.path() / "cut.mdb";
     jet::WriteOptions options = writer_samples::plainOptions();
     options.overwrite = true;
     jet::writeDatabase(path, writer_samples::manyRows(3000), options);
@@ -63,7 +64,6 @@ TEST(ReaderDiskCut, FileCutShortAfterOpeningIsAClearError) {
     } catch (const jet::Error& e) {
         EXPECT_NE(std::string(e.what()).find("可能在打开后被截断"), std::string::npos) << e.what();
     }
-    fs::remove(path);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "engine/jet_database.h"
 #include "hand_built_file.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -98,7 +99,8 @@ TEST(ReaderOpen, EncodedPagesReadLikePlainOnes) {
 }
 
 TEST(ReaderOpen, OpensFileFromDiskAndLeavesItUntouched) {
-    const auto path = std::filesystem::temp_directory_path() / "varnelo_reader_open_test.mdb";
+    const testsupport::TempFolder folder;
+    const auto path = folder.path() / "bank.mdb";
     const Bytes bytes = poemsFile().bytes({u"pw", 0, 45000});
     {
         std::ofstream out(path, std::ios::binary);
@@ -111,11 +113,11 @@ TEST(ReaderOpen, OpensFileFromDiskAndLeavesItUntouched) {
     EXPECT_EQ(db.readTable(u"poems").rowCount(), 2u);
     EXPECT_EQ(std::filesystem::last_write_time(path), before);
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-    std::filesystem::remove(path);
 }
 
 TEST(ReaderOpen, MissingFileAndDirectoryAreClearErrors) {
-    const auto dir = std::filesystem::temp_directory_path();
+    const testsupport::TempFolder folder;
+    const auto dir = folder.path();
     try {
         jet::Database::open(dir / "no_such_bank_321.mdb", u"");
         FAIL();

@@ -10,6 +10,7 @@
 #include "engine/jet_writer.h"
 #include "engine/text_codec.h"
 #include "tests/engine/writer_samples.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -94,15 +95,6 @@ TEST(WriterRoundTrip, ChosenKeyEncodesPagesAndStillReadsBack) {
 
 class WriterFile : public testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::path(testing::TempDir()) /
-               ("varnelo_writer_" +
-                std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::vector<fs::path> filesInDir() const {
         std::vector<fs::path> files;
         for (const auto& entry : fs::directory_iterator(dir_))
@@ -115,7 +107,8 @@ class WriterFile : public testing::Test {
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    fs::path dir_;
+    testsupport::TempFolder folder_;
+    fs::path dir_ = folder_.path();
     jet::NewTable table_ = writer_samples::manyRows(10);
 };
 

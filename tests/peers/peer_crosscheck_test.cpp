@@ -14,6 +14,7 @@
 #include "engine/jet_writer.h"
 #include "engine/text_codec.h"
 #include "tests/engine/writer_samples.h"
+#include "tests/support/temp_folder.h"
 #include "tools/varnelo-bank/dump_format.h"
 
 namespace {
@@ -110,31 +111,15 @@ std::string expectedDump(const jet::NewTable& table) {
 class PeerCrossCheck : public testing::TestWithParam<Sample> {
   protected:
     fs::path writeSample() {
-        const fs::path dir = fs::path(testing::TempDir()) / "varnelo_peers";
-        fs::create_directories(dir);
-        // ctest runs the tests in parallel: each writes its own file.
-        const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-        const fs::path file =
-            dir / (test.substr(0, test.find('/')) + "_" + GetParam().name + ".mdb");
+        const fs::path file = folder_.path() / (GetParam().name + ".mdb");
         jet::WriteOptions options = GetParam().options;
         options.overwrite = true;
         jet::writeDatabase(file, GetParam().table, options);
-        written_ = file;
         return file;
     }
 
-    // The file and the peers' outputs beside it.
-    void TearDown() override {
-        if (written_.empty()) return;
-        std::error_code ignored;
-        for (const auto& entry : fs::directory_iterator(written_.parent_path(), ignored)) {
-            if (entry.path().filename().string().starts_with(written_.filename().string())) {
-                fs::remove(entry.path(), ignored);
-            }
-        }
-    }
-
-    fs::path written_;
+    // The file and the peers' outputs beside it go with the folder.
+    testsupport::TempFolder folder_;
 
     void requirePeer(bool available, const char* what) {
         if (available) return;

@@ -1,48 +1,16 @@
 #pragma once
 
-// Test helpers: a private folder that disappears with the test, and Jet files written into it.
+// Test helpers: Jet files written into a test's private folder.
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/jet_writer.h"
+#include "tests/support/temp_folder.h"
 
 namespace testsupport {
-
-class TempFolder {
-  public:
-    // `leaf` is the last component of the folder's name, so tests can put odd characters there.
-    explicit TempFolder(const std::string& leaf = "t") {
-        static std::atomic<unsigned> counter{0};
-        const std::string unique =
-            "varnelo-" + std::to_string(std::random_device{}()) + "-" + std::to_string(counter++);
-        root_ = std::filesystem::temp_directory_path() / unique;
-        path_ = root_ / std::filesystem::path(std::u8string(leaf.begin(), leaf.end()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-    // The folder as UTF-8 with its trailing separator, as the program hands it to the bank.
-    std::string utf8WithSeparator() const {
-        const std::u8string text = (path_ / "").u8string();
-        return std::string(text.begin(), text.end());
-    }
-
-  private:
-    std::filesystem::path root_;
-    std::filesystem::path path_;
-};
 
 inline jet::NewColumn longColumn(const std::u16string& name) {
     return {name, jet::ColumnType::Long, 0};

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
 #include "tools/varnelo-bank/bank_commands.h"
 
 // Runs varnelo-bank's commands in-process inside a private folder.
@@ -19,15 +19,6 @@ class BankToolTest : public testing::Test {
         std::string err;
     };
 
-    void SetUp() override {
-        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        dir_ = std::filesystem::path(testing::TempDir()) / ("varnelo_bank_tool_" + name);
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     Result run(std::vector<std::string> args, const std::string& input = "") {
         std::istringstream in(input);
         std::ostringstream out, err;
@@ -37,5 +28,6 @@ class BankToolTest : public testing::Test {
 
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
-    std::filesystem::path dir_;
+    testsupport::TempFolder folder_;
+    std::filesystem::path dir_ = folder_.path();
 };

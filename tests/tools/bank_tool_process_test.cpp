@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -17,9 +19,8 @@ int exitCodeOf(const std::string& command) {
 }
 
 TEST(BankToolProcess, ExitCodesAndRoundTrip) {
-    const fs::path dir = fs::path(testing::TempDir()) / "varnelo_bank_process";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const testsupport::TempFolder folder;
+    const fs::path dir = folder.path();
     const std::string tool = "'" VARNELO_BANK_TOOL "'";
     const std::string bank = "'" + (dir / "bank.mdb").string() + "'";
     const std::string out = "'" + (dir / "out.txt").string() + "'";
@@ -36,7 +37,6 @@ TEST(BankToolProcess, ExitCodesAndRoundTrip) {
     std::ifstream dumped(dir / "out.txt");
     const std::string text{std::istreambuf_iterator<char>(dumped), {}};
     EXPECT_EQ(text, "ID\tQUESTION\tANSWER\n1\t床前明月光\t疑是地上霜\n");
-    fs::remove_all(dir);
 }
 
 }  // namespace
