@@ -5,9 +5,11 @@
 #include <cstdio>
 
 #include "platform/application.h"
+#include "platform/heap/large_page_heap.h"
 #include "ui/umain.h"
 
 int main(int argc, char* argv[]) {
+    platform::UseLargePagesForHeap();
     if (!platform::DisplayAvailable()) {
         std::fputs(
             "Varnelo诗词问答：没有可用的图形显示 (no display: set DISPLAY or WAYLAND_DISPLAY)\n",

@@ -22,6 +22,7 @@
 
 #include "engine/jet_database.h"
 #include "engine/jet_writer.h"
+#include "platform/heap/large_page_heap.h"
 
 namespace {
 
@@ -70,11 +71,12 @@ jet::NewTable makeBank(std::size_t rows) {
     return table;
 }
 
-// --read mode: one read of the whole table; prints milliseconds, rows, and the peak memory
-// growth in KiB.
+// --read mode: one read of the whole table, in a process set up as the program sets up its own;
+// prints milliseconds, rows, and the peak memory growth in KiB.
 int readOnce(const std::string& file) {
     const long baseline = peakRssKiB();
     const auto start = Clock::now();
+    platform::UseLargePagesForHeap();  // as the program and the bank tool do; counted in the read
     const jet::Database database = jet::Database::open(file, kPassword);
     const jet::Table table = database.readTable(u"questions");
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();

@@ -15,11 +15,13 @@
 
 #include "bank/question_bank.h"
 #include "large_bank.h"
+#include "platform/heap/large_page_heap.h"
 #include "varnelo_config.h"
 
 namespace fs = std::filesystem;
 
 int main(int argc, char* argv[]) {
+    platform::UseLargePagesForHeap();  // as the program does
     fs::path folder;
     bool ownFolder = false;
     if (argc > 1) {

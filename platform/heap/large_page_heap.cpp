@@ -1,0 +1,75 @@
+#include "platform/heap/large_page_heap.h"
+
+#include <cstdint>
+
+// Under AddressSanitizer the sanitizer's allocator replaces the C library's, which takes none
+// of these settings.
+#if defined(__SANITIZE_ADDRESS__)
+#define VARNELO_OWN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VARNELO_OWN_ALLOCATOR 1
+#endif
+#endif
+
+#if defined(__linux__) && defined(__GLIBC__) && UINTPTR_MAX > 0xFFFFFFFFu && \
+    !defined(VARNELO_OWN_ALLOCATOR)
+#define VARNELO_LARGE_PAGE_HEAP 1
+#endif
+
+#if defined(VARNELO_LARGE_PAGE_HEAP)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#endif
+
+namespace platform {
+
+#if defined(VARNELO_LARGE_PAGE_HEAP)
+
+namespace {
+
+constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+// Blocks up to this size come from the heap instead of a fresh mapping of their own (glibc's
+// ceiling for the setting); the bank's decoded texts are one such block.
+constexpr int kMapThreshold = 32 << 20;
+// The heap grows in steps this large, so that the region advised below covers what start-up
+// allocates; it is address space, not memory, until written.
+constexpr int kGrowthStep = 128 << 20;
+// Freed memory stays with the process for reuse instead of going back and faulting in again.
+constexpr int kTrimThreshold = 512 << 20;
+
+}  // namespace
+
+bool LargePageHeapSupported() { return true; }
+
+void UseLargePagesForHeap() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    mallopt(M_MMAP_THRESHOLD, kMapThreshold);
+    mallopt(M_TOP_PAD, kGrowthStep);
+    mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+    // Grow the heap now, by a step, so there is a region to advise.
+    const auto start = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    void* volatile probe = std::malloc(1 << 20);  // volatile: the pair must not be optimised away
+    std::free(probe);
+    const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    const std::uintptr_t from = (start + kLargePage - 1) & ~(kLargePage - 1);
+    // Advice only: where large pages are unavailable or switched off, nothing changes.
+    if (start != static_cast<std::uintptr_t>(-1) && end > from) {
+        madvise(reinterpret_cast<void*>(from), end - from, MADV_HUGEPAGE);
+    }
+}
+
+#else
+
+bool LargePageHeapSupported() { return false; }
+
+void UseLargePagesForHeap() {}
+
+#endif
+
+}  // namespace platform
