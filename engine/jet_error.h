@@ -9,7 +9,7 @@ namespace jet {
 // a file that cannot be written. The message is UTF-8 Chinese text meant for the user; it never
 // holds a password.
 class Error : public std::runtime_error {
-public:
+  public:
     explicit Error(const std::string& message) : std::runtime_error(message) {}
 };
 

@@ -76,7 +76,7 @@ Value Table::value(std::size_t row, std::size_t column) const {
             return std::bit_cast<double>(word);
         case Kind::Text: {
             const std::size_t from = start(row, column);
-            return text_.substr(from, static_cast<std::size_t>(word) - from);
+            return std::u16string(text_.data() + from, static_cast<std::size_t>(word) - from);
         }
         case Kind::Bytes:
             return std::vector<std::uint8_t>(bytes_.begin() + start(row, column),
@@ -89,6 +89,25 @@ Value Table::value(std::size_t row, std::size_t column) const {
 
 bool Table::isNull(std::size_t row, std::size_t column) const {
     return !data_[column].present[row];
+}
+
+std::optional<std::u16string_view> Table::textView(std::size_t row, std::size_t column) const {
+    const ColumnData& data = data_[column];
+    if (data.kind != Kind::Text || !data.present[row]) return std::nullopt;
+    const std::size_t from = start(row, column);
+    return std::u16string_view(text_.data() + from,
+                               static_cast<std::size_t>(data.words[row]) - from);
+}
+
+char16_t* Table::textRoom(std::size_t units) {
+    const std::size_t used = text_.size();
+    text_.resize(used + units);
+    return text_.data() + used;
+}
+
+void Table::endText(std::size_t column, const char16_t* end) {
+    text_.resize(static_cast<std::size_t>(end - text_.data()));
+    endValue(column);
 }
 
 std::vector<Value> Table::row(std::size_t row) const {
@@ -144,9 +163,11 @@ void Table::append(std::size_t column, const Value& value) {
         case Kind::Real:
             word = std::bit_cast<std::uint64_t>(std::get<double>(value));
             break;
-        case Kind::Text:
-            text_ += std::get<std::u16string>(value);
+        case Kind::Text: {
+            const auto& text = std::get<std::u16string>(value);
+            text_.insert(text_.end(), text.begin(), text.end());
             return endValue(column);
+        }
         case Kind::Bytes: {
             const auto& bytes = std::get<std::vector<std::uint8_t>>(value);
             bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());

@@ -2,10 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/jet_value.h"
+#include "engine/uninitialized_allocator.h"
 
 namespace jet {
 
@@ -35,14 +38,18 @@ class Table {
     // The value in `row` and `column`, both in range.
     Value value(std::size_t row, std::size_t column) const;
     bool isNull(std::size_t row, std::size_t column) const;
+    // The text in `row` and `column` without copying it: empty when the value is null or not a
+    // Text or Memo. Valid as long as the table and until the next row is added.
+    std::optional<std::u16string_view> textView(std::size_t row, std::size_t column) const;
     // Every value of one row, in column order.
     std::vector<Value> row(std::size_t row) const;
     // Every row; a copy of the whole table, meant for tests and small tables.
     std::vector<std::vector<Value>> copyRows() const;
 
-    // Filling, row by row: each column of a row gets exactly one append (or one textBuffer /
-    // bytesBuffer followed by endValue), in column order, then endRow(). A text or byte string
-    // starts where the one added before it ends, which is what lets a row find its own.
+    // Filling, row by row: each column of a row gets exactly one append (or one textRoom followed
+    // by endText, or one bytesBuffer followed by endValue), in column order, then endRow(). A
+    // text or byte string starts where the one added before it ends, which is what lets a row
+    // find its own.
     void reserveRows(std::size_t rows);
     // Room for this many UTF-16 units of text in all, so that the shared buffer is not copied
     // as it grows; not a limit.
@@ -54,9 +61,12 @@ class Table {
     // A null, or a value of the alternative jet::Value uses for the column's type (another one
     // throws std::bad_variant_access); a text or byte string is copied in.
     void append(std::size_t column, const Value& value);
-    // The buffer that holds the texts (Text, Memo) or byte strings (other variable columns): the
-    // reader decodes straight into its end, then calls endValue() for the column.
-    std::u16string& textBuffer() { return text_; }
+    // Room for a text of at most `units` units at the end of the text buffer, uninitialised: the
+    // reader decodes straight into it and then calls endText() with where the text ends.
+    char16_t* textRoom(std::size_t units);
+    void endText(std::size_t column, const char16_t* end);
+    // The buffer that holds the byte strings (variable columns other than texts): the reader
+    // appends to it, then calls endValue() for the column.
     std::vector<std::uint8_t>& bytesBuffer() { return bytes_; }
     void endValue(std::size_t column);
     void endRow() { ++rowCount_; }
@@ -85,7 +95,7 @@ class Table {
     std::vector<ColumnData> data_;
     std::size_t lastText_ = kNone;  // the last Text/Memo column
     std::size_t lastBytes_ = kNone;
-    std::u16string text_;
+    std::vector<char16_t, UninitializedAllocator<char16_t>> text_;
     std::vector<std::uint8_t> bytes_;
     std::vector<Numeric> numerics_;
     std::size_t rowCount_ = 0;

@@ -27,11 +27,11 @@ struct NewTable {
 };
 
 struct WriteOptions {
-    std::u16string password;      // empty: no password; at most 20 UTF-16 units
-    bool encodePages = false;     // RC4-encode every page after the header
+    std::u16string password;        // empty: no password; at most 20 UTF-16 units
+    bool encodePages = false;       // RC4-encode every page after the header
     std::uint32_t databaseKey = 0;  // key for encoded pages; 0 picks one
-    bool overwrite = false;       // replace an existing file
-    double creationDate = 0;      // days since 1899-12-30; 0 takes the current time
+    bool overwrite = false;         // replace an existing file
+    double creationDate = 0;        // days since 1899-12-30; 0 takes the current time
 };
 
 // Writes a new Jet 4.0 database holding one user table. The file is written to a temporary

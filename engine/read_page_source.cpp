@@ -59,6 +59,8 @@ struct PageSource::Disk {
     std::ifstream file;
     std::array<Slot, kCachedBlocks> slots;
     std::uint64_t clock = 0;
+    // Where the stream stands: a scan reads block after block, and needs no seek for them.
+    std::uint64_t position = UINT64_MAX;
 
     void forget() {
         for (Slot& slot : slots) slot.block = kNoBlock;
@@ -165,10 +167,15 @@ PageRef PageSource::load(std::uint32_t page) const {
     const std::uint32_t first = block * kBlockPages;
     const std::uint32_t pages = std::min(kBlockPages, pageCount_ - first);
     const std::size_t want = std::size_t{pages} * kPageSize;
-    disk.file.clear();
-    disk.file.seekg(static_cast<std::streamoff>(std::size_t{first} * kPageSize));
+    const std::uint64_t at = std::uint64_t{first} * kPageSize;
+    if (disk.position != at) {
+        disk.file.clear();
+        disk.file.seekg(static_cast<std::streamoff>(at));
+    }
     disk.file.read(reinterpret_cast<char*>(slot->bytes.get()), static_cast<std::streamsize>(want));
-    if (static_cast<std::size_t>(disk.file.gcount()) != want) {
+    const bool complete = static_cast<std::size_t>(disk.file.gcount()) == want;
+    disk.position = complete ? at + want : UINT64_MAX;
+    if (!complete) {
         throw Error("无法读取数据库文件：" + pathText(disk.path) + "（第 " + std::to_string(page) +
                     " 页读不出来，文件可能在打开后被截断）");
     }

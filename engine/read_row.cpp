@@ -109,11 +109,9 @@ void RowDecoder::store(const RowRef& row, const ColumnDef& column,
     switch (column.info.type) {
         case ColumnType::Text:
             budget_.charge(field.size(), row);
-            appendDecodedText(field, out.textBuffer());
-            return out.endValue(c);
+            return storeText(field, out, c);
         case ColumnType::Memo:
-            appendDecodedText(longValues_.read(row, field), out.textBuffer());
-            return out.endValue(c);
+            return storeText(longValues_.read(row, field), out, c);
         case ColumnType::OLE:
             bytes = longValues_.read(row, field);
             break;
@@ -129,6 +127,11 @@ void RowDecoder::store(const RowRef& row, const ColumnDef& column,
     auto& buffer = out.bytesBuffer();
     buffer.insert(buffer.end(), bytes.begin(), bytes.end());
     out.endValue(c);
+}
+
+void RowDecoder::storeText(std::span<const std::uint8_t> stored, Table& out, std::size_t c) {
+    char16_t* const room = out.textRoom(decodedUnitsAtMost(stored));
+    out.endText(c, decodeTextInto(stored, room));
 }
 
 Value RowDecoder::convert(const RowRef& row, const ColumnDef& column,

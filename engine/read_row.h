@@ -42,6 +42,7 @@ class RowDecoder {
     Value convert(const RowRef& row, const ColumnDef& column, std::span<const std::uint8_t> field);
     void store(const RowRef& row, const ColumnDef& column, std::span<const std::uint8_t> field,
                Table& out, std::size_t c);
+    static void storeText(std::span<const std::uint8_t> stored, Table& out, std::size_t c);
 
     const TableDef& table_;
     LongValueReader& longValues_;

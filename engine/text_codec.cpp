@@ -69,31 +69,17 @@ char16_t unitAt(const std::uint8_t* p) { return static_cast<char16_t>(p[0] | (p[
 
 bool isSurrogate(char16_t c) { return (c & 0xF800) == 0xD800; }
 
-// Nearly every text holds no surrogate at all; this settles that four units at a time: a unit
-// is a surrogate when its top five bits are 11011, i.e. when (unit & F800) ^ D800 is zero.
-bool anySurrogate(const char16_t* units, std::size_t n) {
-    constexpr std::uint64_t kMask = 0xF800F800F800F800;
-    constexpr std::uint64_t kSurrogate = 0xD800D800D800D800;
-    constexpr std::uint64_t kOnes = 0x0001000100010001;
-    constexpr std::uint64_t kHighs = 0x8000800080008000;
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        std::uint64_t four;
-        std::memcpy(&four, units + i, sizeof four);
-        const std::uint64_t x = (four & kMask) ^ kSurrogate;  // a zero lane is a surrogate
-        if ((x - kOnes) & ~x & kHighs) return true;
-    }
-    for (; i < n; ++i) {
-        if (isSurrogate(units[i])) return true;
-    }
-    return false;
+// Nearly every text holds no surrogate at all; that is settled four units at a time: a unit is
+// a surrogate when its top five bits are 11011, i.e. when (unit & F800) ^ D800 is zero, and
+// (x - 1) & ~x & 8000 is non-zero in some lane exactly when some lane of x is zero.
+constexpr std::uint64_t kSurrogateMask = 0xF800F800F800F800;
+constexpr std::uint64_t kSurrogateBits = 0xD800D800D800D800;
+constexpr std::uint64_t zeroLane(std::uint64_t x) {
+    return (x - 0x0001000100010001) & ~x & 0x8000800080008000;
 }
 
-void replaceLoneSurrogates(std::u16string& text, std::size_t from) {
-    char16_t* const units = text.data();
-    const std::size_t n = text.size();
-    if (!anySurrogate(units + from, n - from)) return;
-    for (std::size_t i = from; i < n; ++i) {
+void replaceLoneSurrogates(char16_t* units, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
         const char16_t c = units[i];
         if (!isSurrogate(c)) continue;
         if (isHighSurrogate(c) && i + 1 < n && isLowSurrogate(units[i + 1])) {
@@ -104,22 +90,33 @@ void replaceLoneSurrogates(std::u16string& text, std::size_t from) {
     }
 }
 
-void appendPlain(std::span<const std::uint8_t> bytes, std::u16string& out) {
-    const std::size_t start = out.size();
+// Copies the units and reports whether any is a surrogate, in one pass: a table's texts are
+// mostly a few dozen units each, where a copy followed by a separate scan costs twice the calls.
+char16_t* decodePlain(std::span<const std::uint8_t> bytes, char16_t* to, bool& surrogates) {
     const std::size_t units = bytes.size() / 2;
-    if (units == 0) return;  // an empty field may come with no bytes at all, not even a pointer
-    out.resize(start + units);
-    char16_t* const to = out.data() + start;
+    const std::uint8_t* from = bytes.data();  // may be null for an empty field
+    std::uint64_t found = 0;
+    std::size_t i = 0;
     if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(to, bytes.data(), 2 * units);  // stored little-endian: already our units
-    } else {
-        for (std::size_t i = 0; i < units; ++i) to[i] = unitAt(bytes.data() + 2 * i);
+        // Stored little-endian: four stored units are four of ours.
+        for (; i + 4 <= units; i += 4) {
+            std::uint64_t four;
+            std::memcpy(&four, from + 2 * i, sizeof four);
+            std::memcpy(to + i, &four, sizeof four);
+            found |= zeroLane((four & kSurrogateMask) ^ kSurrogateBits);
+        }
     }
+    for (; i < units; ++i) {
+        to[i] = unitAt(from + 2 * i);
+        found |= isSurrogate(to[i]);
+    }
+    surrogates = found != 0;
+    return to + units;
 }
 
 // A 00 byte where a unit would start switches between one-byte units (0x00bb) and two-byte
 // units; the stream starts in the one-byte mode.
-void appendCompressed(std::span<const std::uint8_t> bytes, std::u16string& out) {
+char16_t* decodeCompressed(std::span<const std::uint8_t> bytes, char16_t* to) {
     const std::size_t n = bytes.size();
     bool narrowMode = true;
     std::size_t i = 2;
@@ -128,38 +125,46 @@ void appendCompressed(std::span<const std::uint8_t> bytes, std::u16string& out) 
             narrowMode = !narrowMode;
             ++i;
         } else if (narrowMode) {
-            out.push_back(static_cast<char16_t>(bytes[i]));
+            *to++ = static_cast<char16_t>(bytes[i]);
             ++i;
         } else {
             if (i + 1 >= n) break;  // a lone last byte is no unit
-            out.push_back(unitAt(bytes.data() + i));
+            *to++ = unitAt(bytes.data() + i);
             i += 2;
         }
     }
+    return to;
+}
+
+bool isCompressed(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE;
 }
 
 }  // namespace
 
-void appendDecodedText(std::span<const std::uint8_t> bytes, std::u16string& out) {
-    const std::size_t start = out.size();
-    if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
-        appendCompressed(bytes, out);
-    } else {
-        appendPlain(bytes, out);
-    }
-    replaceLoneSurrogates(out, start);
+std::size_t decodedUnitsAtMost(std::span<const std::uint8_t> bytes) {
+    return isCompressed(bytes) ? bytes.size() - 2 : bytes.size() / 2;
+}
+
+char16_t* decodeTextInto(std::span<const std::uint8_t> bytes, char16_t* to) {
+    bool surrogates = true;  // compressed text is rare and short: always looked through
+    char16_t* const end =
+        isCompressed(bytes) ? decodeCompressed(bytes, to) : decodePlain(bytes, to, surrogates);
+    if (surrogates) replaceLoneSurrogates(to, static_cast<std::size_t>(end - to));
+    return end;
 }
 
 std::u16string decodeText(std::span<const std::uint8_t> bytes) {
-    std::u16string out;
-    appendDecodedText(bytes, out);
+    std::u16string out(decodedUnitsAtMost(bytes), u'\0');
+    out.resize(static_cast<std::size_t>(decodeTextInto(bytes, out.data()) - out.data()));
     return out;
 }
 
 std::u16string decodePlainUtf16(std::span<const std::uint8_t> bytes) {
-    std::u16string out;
-    appendPlain(bytes, out);
-    replaceLoneSurrogates(out, 0);
+    std::u16string out(bytes.size() / 2, u'\0');
+    bool surrogates = false;
+    decodePlain(bytes, out.data(), surrogates);
+    if (surrogates) replaceLoneSurrogates(out.data(), out.size());
     return out;
 }
 

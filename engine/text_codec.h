@@ -23,12 +23,13 @@ struct TextStorage {
 // unit whose low byte is zero.
 std::vector<std::uint8_t> encodeText(std::u16string_view text, TextStorage storage);
 
-// Decodes a stored Text or Memo value, compressed or plain, and appends it to `out`: the reader
-// decodes every text of a column straight into one buffer. Units come out as stored, characters
-// beyond the BMP as their surrogate pairs; a lone surrogate (only a damaged file holds one)
-// becomes U+FFFD so that every text handed out is well-formed UTF-16. An odd trailing byte is
-// dropped.
-void appendDecodedText(std::span<const std::uint8_t> bytes, std::u16string& out);
+// Decodes a stored Text or Memo value, compressed or plain, into `to`, which has room for
+// decodedUnitsAtMost(bytes) units, and returns where the text ends: the reader decodes every
+// text of a table straight into one buffer. Units come out as stored, characters beyond the BMP
+// as their surrogate pairs; a lone surrogate (only a damaged file holds one) becomes U+FFFD so
+// that every text handed out is well-formed UTF-16. An odd trailing byte is dropped.
+std::size_t decodedUnitsAtMost(std::span<const std::uint8_t> bytes);
+char16_t* decodeTextInto(std::span<const std::uint8_t> bytes, char16_t* to);
 std::u16string decodeText(std::span<const std::uint8_t> bytes);
 
 // Plain UTF-16LE without the compressed form, as table and column names are stored.
