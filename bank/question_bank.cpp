@@ -59,7 +59,7 @@ std::string readText(ResultColumn& column) {
     const db::Field field = column.field();
     if (field.isNull()) return {};
     // A text column's value converts in place; asText() would copy it first.
-    if (const std::u16string* stored = field.storedText()) return WideToAnsi(*stored);
+    if (const auto stored = field.storedText()) return WideToAnsi(*stored);
     return WideToAnsi(field.asText());
 }
 

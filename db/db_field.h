@@ -1,19 +1,24 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/jet_database.h"
 
 namespace db {
 
-// One column of the current row of a query: a copy of the value. The column description points
-// into the query's result and stays valid until the query is closed or opened again.
+// One column of the current row of a query: a copy of the value, except that a text is a view
+// of the query's result. The column description and the text stay valid until the query is
+// closed or opened again.
 class Field {
   public:
     Field() = default;
     Field(const jet::ColumnInfo* column, jet::Value value)
         : column_(column), value_(std::move(value)) {}
+    Field(const jet::ColumnInfo* column, std::u16string_view text)
+        : column_(column), text_(text), isText_(true) {}
 
     const std::u16string& name() const;
     bool isNull() const;
@@ -24,13 +29,15 @@ class Field {
     // The value as text: texts as stored, numbers in plain decimal, a null as the empty text
     // (details in value_conversion.h). Binary data raises db::Error.
     std::u16string asText() const;
-    // The stored text itself when the value is a Text or Memo, else null: lets a caller that
-    // converts many texts skip asText()'s copy. Valid as long as this Field.
-    const std::u16string* storedText() const { return std::get_if<std::u16string>(&value_); }
+    // The stored text itself when the value is a Text or Memo, else nothing: lets a caller that
+    // converts many texts skip asText()'s copy.
+    std::optional<std::u16string_view> storedText() const;
 
   private:
     const jet::ColumnInfo* column_ = nullptr;
     jet::Value value_;
+    std::u16string_view text_;
+    bool isText_ = false;
 };
 
 }  // namespace db

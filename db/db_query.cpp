@@ -98,7 +98,10 @@ Field Query::field(std::size_t index) const {
     if (!table_) throw Error("查询没有打开，没有字段。");
     if (index >= table_->columns().size()) throw Error("查询结果中没有这个字段。");
     if (eof()) throw Error("没有当前记录：已经越过最后一行。");
-    return Field(&table_->columns()[index], table_->value(order_[position_], index));
+    const jet::ColumnInfo* column = &table_->columns()[index];
+    const std::size_t row = order_[position_];
+    if (const auto text = table_->textView(row, index)) return Field(column, *text);
+    return Field(column, table_->value(row, index));
 }
 
 }  // namespace db

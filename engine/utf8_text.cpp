@@ -58,25 +58,18 @@ void appendUtf16(std::u16string& out, char32_t cp) {
     }
 }
 
-}  // namespace
-
-// Sized exactly first, then written through a pointer: the bank converts every question this
-// way at start-up, and growing the string byte by byte cost more than reading the table.
-std::string utf8FromUtf16(std::u16string_view text) {
-    std::string out(utf8Length(text), '\0');
-    char* to = out.data();
-    const auto putThreeBytes = [&to](char32_t cp) {
-        to[0] = static_cast<char>(0xE0 | (cp >> 12));
-        to[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        to[2] = static_cast<char>(0x80 | (cp & 0x3F));
-        to += 3;
-    };
+// Writes the UTF-8 form of `text` to `to`, which has room for 3 bytes per unit, and returns
+// where it ends.
+char* writeUtf8(std::u16string_view text, char* to) {
     const std::size_t size = text.size();
     for (std::size_t i = 0; i < size; ++i) {
         const char16_t c = text[i];
         // Chinese text first: nearly every unit of a question takes three bytes.
         if (c >= 0x800 && !isSurrogate(c)) {
-            putThreeBytes(c);
+            to[0] = static_cast<char>(0xE0 | (c >> 12));
+            to[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            to[2] = static_cast<char>(0x80 | (c & 0x3F));
+            to += 3;
         } else if (c < 0x80) {
             *to++ = static_cast<char>(c);
         } else if (c < 0x800) {
@@ -92,9 +85,30 @@ std::string utf8FromUtf16(std::u16string_view text) {
             to[3] = static_cast<char>(0x80 | (cp & 0x3F));
             to += 4;
         } else {
-            putThreeBytes(kReplacement);
+            to[0] = static_cast<char>(0xE0 | (kReplacement >> 12));
+            to[1] = static_cast<char>(0x80 | ((kReplacement >> 6) & 0x3F));
+            to[2] = static_cast<char>(0x80 | (kReplacement & 0x3F));
+            to += 3;
         }
     }
+    return to;
+}
+
+// Texts up to this many units are converted on the stack and copied once into a string of the
+// right size; longer ones are measured first and written in place.
+constexpr std::size_t kStackUnits = 512;
+
+}  // namespace
+
+// The bank converts every question this way at start-up: one pass into a buffer that stays in
+// the cache, then one copy into a string allocated at its final size.
+std::string utf8FromUtf16(std::u16string_view text) {
+    if (text.size() <= kStackUnits) {
+        char buffer[3 * kStackUnits];
+        return std::string(buffer, writeUtf8(text, buffer));
+    }
+    std::string out(utf8Length(text), '\0');
+    writeUtf8(text, out.data());
     return out;
 }
 

@@ -120,9 +120,9 @@ TEST_F(QueryTest, FieldByIndexFollowsTheCurrentRow) {
     std::string tags;
     for (query.first(); !query.eof(); query.next()) {
         const db::Field field = query.field(tag);
-        ASSERT_NE(field.storedText(), nullptr);
+        ASSERT_TRUE(field.storedText().has_value());
         EXPECT_EQ(*field.storedText(), field.asText());
-        EXPECT_EQ(query.field(n).storedText(), nullptr);  // not a text column
+        EXPECT_FALSE(query.field(n).storedText().has_value());  // not a text column
         tags += db::utf8FromUtf16(*field.storedText());
     }
     EXPECT_EQ(tags, "bfcade");
