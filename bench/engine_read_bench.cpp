@@ -22,7 +22,7 @@
 
 #include "engine/jet_database.h"
 #include "engine/jet_writer.h"
-#include "platform/heap/large_page_heap.h"
+#include "platform/process/large_page_heap.h"
 
 namespace {
 

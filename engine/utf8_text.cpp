@@ -1,6 +1,9 @@
 #include "engine/utf8_text.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace jet {
 
@@ -58,18 +61,59 @@ void appendUtf16(std::u16string& out, char32_t cp) {
     }
 }
 
-// Writes the UTF-8 form of `text` to `to`, which has room for 3 bytes per unit, and returns
-// where it ends.
+// Whether all four units in `units` take three bytes: each has a bit in F800 (it is at least
+// U+0800) and its top five bits are not the surrogates' 11011. A lane of x is zero exactly when
+// (x - 1) & ~x & 8000 is non-zero in some lane.
+bool fourThreeByteUnits(const char16_t* units) {
+    constexpr std::uint64_t kTop = 0xF800F800F800F800;
+    constexpr std::uint64_t kSurrogate = 0xD800D800D800D800;
+    const auto zeroLane = [](std::uint64_t x) {
+        return (x - 0x0001000100010001) & ~x & 0x8000800080008000;
+    };
+    std::uint64_t four;
+    std::memcpy(&four, units, sizeof four);
+    const std::uint64_t top = four & kTop;
+    return (zeroLane(top) | zeroLane(top ^ kSurrogate)) == 0;
+}
+
+void putThreeBytes(char*& to, char32_t c) {
+    to[0] = static_cast<char>(0xE0 | (c >> 12));
+    to[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    to[2] = static_cast<char>(0x80 | (c & 0x3F));
+    to += 3;
+}
+
+// The three UTF-8 bytes of a unit from U+0800 up, first byte lowest.
+std::uint64_t threeBytes(std::uint64_t c) {
+    return (0xE0 | (c >> 12)) | ((0x80 | ((c >> 6) & 0x3F)) << 8) | ((0x80 | (c & 0x3F)) << 16);
+}
+
+// Bytes writeUtf8 may write past the end of what it converts: it stores six bytes at a time
+// as eight.
+constexpr std::size_t kSlack = 2;
+
+// Writes the UTF-8 form of `text` to `to`, which has room for 3 bytes per unit and kSlack more,
+// and returns where it ends.
 char* writeUtf8(std::u16string_view text, char* to) {
     const std::size_t size = text.size();
     for (std::size_t i = 0; i < size; ++i) {
+        if constexpr (std::endian::native == std::endian::little) {
+            // Chinese text: four units at a time while all four take three bytes, two units'
+            // six bytes in one store.
+            while (i + 4 <= size && fourThreeByteUnits(text.data() + i)) {
+                const std::uint64_t first = threeBytes(text[i]) | (threeBytes(text[i + 1]) << 24);
+                const std::uint64_t second =
+                    threeBytes(text[i + 2]) | (threeBytes(text[i + 3]) << 24);
+                std::memcpy(to, &first, sizeof first);
+                std::memcpy(to + 6, &second, sizeof second);
+                to += 12;
+                i += 4;
+            }
+            if (i == size) break;
+        }
         const char16_t c = text[i];
-        // Chinese text first: nearly every unit of a question takes three bytes.
         if (c >= 0x800 && !isSurrogate(c)) {
-            to[0] = static_cast<char>(0xE0 | (c >> 12));
-            to[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            to[2] = static_cast<char>(0x80 | (c & 0x3F));
-            to += 3;
+            putThreeBytes(to, c);
         } else if (c < 0x80) {
             *to++ = static_cast<char>(c);
         } else if (c < 0x800) {
@@ -85,30 +129,32 @@ char* writeUtf8(std::u16string_view text, char* to) {
             to[3] = static_cast<char>(0x80 | (cp & 0x3F));
             to += 4;
         } else {
-            to[0] = static_cast<char>(0xE0 | (kReplacement >> 12));
-            to[1] = static_cast<char>(0x80 | ((kReplacement >> 6) & 0x3F));
-            to[2] = static_cast<char>(0x80 | (kReplacement & 0x3F));
-            to += 3;
+            putThreeBytes(to, kReplacement);
         }
     }
     return to;
 }
 
-// Texts up to this many units are converted on the stack and copied once into a string of the
-// right size; longer ones are measured first and written in place.
-constexpr std::size_t kStackUnits = 512;
+// Texts are converted this many units at a time in a buffer on the stack, which stays in the
+// cache, and copied from there into the string.
+constexpr std::size_t kChunkUnits = 512;
 
 }  // namespace
 
-// The bank converts every question this way at start-up: one pass into a buffer that stays in
-// the cache, then one copy into a string allocated at its final size.
+// The bank converts every question this way at start-up; a question fits one chunk, so its
+// string is allocated once, at its final size.
 std::string utf8FromUtf16(std::u16string_view text) {
-    if (text.size() <= kStackUnits) {
-        char buffer[3 * kStackUnits];
-        return std::string(buffer, writeUtf8(text, buffer));
+    char buffer[3 * kChunkUnits + kSlack];
+    if (text.size() <= kChunkUnits) return std::string(buffer, writeUtf8(text, buffer));
+    std::string out;
+    out.reserve(utf8Length(text));
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t n = std::min(kChunkUnits, text.size() - i);
+        // A surrogate pair stays in one chunk, or each half would become U+FFFD.
+        if (i + n < text.size() && isHighSurrogate(text[i + n - 1])) --n;
+        out.append(buffer, writeUtf8(text.substr(i, n), buffer));
+        i += n;
     }
-    std::string out(utf8Length(text), '\0');
-    writeUtf8(text, out.data());
     return out;
 }
 

@@ -15,7 +15,7 @@
 
 #include "bank/question_bank.h"
 #include "large_bank.h"
-#include "platform/heap/large_page_heap.h"
+#include "platform/process/large_page_heap.h"
 #include "varnelo_config.h"
 
 namespace fs = std::filesystem;

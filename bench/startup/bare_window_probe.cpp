@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "first_paint_hook.h"
-#include "platform/heap/large_page_heap.h"
+#include "platform/process/large_page_heap.h"
 
 int main(int argc, char* argv[]) {
     const long long start = StartStamp(argc, argv);

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/heap/large_page_heap.h"
+#include "platform/process/large_page_heap.h"
 #include "tools/varnelo-bank/bank_commands.h"
 
 int main(int argc, char** argv) {

@@ -1,7 +1,7 @@
 // After the heap set-up, a block as large as a big bank's texts lies in memory the system was
 // asked to back with large pages, and freed memory is used again rather than handed back.
 
-#include "platform/heap/large_page_heap.h"
+#include "platform/process/large_page_heap.h"
 
 #include <gtest/gtest.h>
 
