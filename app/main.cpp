@@ -4,12 +4,9 @@
 #include <QScreen>
 #include <cstdio>
 
-#include "bank/bank_prefetch.h"
 #include "platform/application.h"
-#include "platform/process/executable_folder.h"
 #include "platform/process/large_page_heap.h"
 #include "ui/umain.h"
-#include "varnelo_config.h"
 
 int main(int argc, char* argv[]) {
     platform::UseLargePagesForHeap();
@@ -18,11 +15,6 @@ int main(int argc, char* argv[]) {
             "Varnelo诗词问答：没有可用的图形显示 (no display: set DISPLAY or WAYLAND_DISPLAY)\n",
             stderr);
         return 1;
-    }
-    // The bank beside the program is read while the window system starts; the window takes
-    // the result when it loads its questions.
-    if (const std::string folder = platform::ExecutableFolderEarly(); !folder.empty()) {
-        bank::startPrefetch(folder, varnelo::config::kDatabasePassword);
     }
     QApplication application(argc, argv);
     platform::SetApplicationTitle(QStringLiteral("Varnelo诗词问答"));

@@ -63,10 +63,20 @@ std::string readText(ResultColumn& column) {
     return WideToAnsi(field.asText());
 }
 
-// Reads the rows into `questions`; on a failure the rows read so far stay there.
-void readRows(const std::string& databasePath, const std::string& password,
-              std::vector<TQuestionRecord>& questions) {
+}  // namespace
+
+void loadQuestionBank(const std::string& folder, const std::string& password,
+                      std::vector<TQuestionRecord>& questions, std::int32_t& questionCount,
+                      const BankMessages& boxes) {
+    questions.clear();
+    questionCount = 0;
+
     db::Connection connection;
+    const std::string databasePath = folder + kDatabaseFileName;
+    if (!databaseFileExists(databasePath)) {
+        if (boxes.missingFile) boxes.missingFile(databasePath);
+        return;
+    }
     connection.setConnectionString(
         db::utf16FromUtf8(buildConnectionString(databasePath, password)));
     connection.setLoginPrompt(false);
@@ -95,46 +105,14 @@ void readRows(const std::string& databasePath, const std::string& password,
             std::string answer = readText(answerColumn);
             ++rowsRead;
             questions.push_back({id != 0 ? id : rowsRead, std::move(question), std::move(answer)});
+            questionCount = rowsRead;
             query.next();
         }
         query.close();
     }
     connection.close();
-}
 
-}  // namespace
-
-BankReading readQuestionBank(const std::string& folder, const std::string& password) {
-    BankReading reading;
-    try {
-        reading.databasePath = folder + kDatabaseFileName;
-        if (!databaseFileExists(reading.databasePath)) {
-            reading.fileMissing = true;
-            return reading;
-        }
-        readRows(reading.databasePath, password, reading.questions);
-    } catch (...) {
-        reading.failure = std::current_exception();
-    }
-    return reading;
-}
-
-void reportQuestionBank(BankReading reading, std::vector<TQuestionRecord>& questions,
-                        std::int32_t& questionCount, const BankMessages& boxes) {
-    questions = std::move(reading.questions);
-    questionCount = static_cast<std::int32_t>(questions.size());
-    if (reading.failure) std::rethrow_exception(reading.failure);
-    if (reading.fileMissing) {
-        if (boxes.missingFile) boxes.missingFile(reading.databasePath);
-        return;
-    }
     if (questionCount == 0 && boxes.emptyBank) boxes.emptyBank();
-}
-
-void loadQuestionBank(const std::string& folder, const std::string& password,
-                      std::vector<TQuestionRecord>& questions, std::int32_t& questionCount,
-                      const BankMessages& boxes) {
-    reportQuestionBank(readQuestionBank(folder, password), questions, questionCount, boxes);
 }
 
 }  // namespace bank

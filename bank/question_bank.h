@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
 #include <string>
 #include <vector>
 
@@ -27,19 +26,5 @@ inline constexpr const char16_t* kQuestionsCommand = u"SELECT * FROM questions O
 void loadQuestionBank(const std::string& folder, const std::string& password,
                       std::vector<TQuestionRecord>& questions, std::int32_t& questionCount,
                       const BankMessages& boxes);
-
-// The same in two steps, so that the reading can happen on another thread than the one that
-// shows the boxes: readQuestionBank reads and keeps what it found, boxes and failure included,
-// without showing or throwing anything; reportQuestionBank then fills `questions` and
-// `questionCount`, calls the boxes and rethrows the failure exactly as loadQuestionBank does.
-struct BankReading {
-    std::vector<TQuestionRecord> questions;  // the rows read, those before a failure included
-    bool fileMissing = false;
-    std::string databasePath;
-    std::exception_ptr failure;
-};
-BankReading readQuestionBank(const std::string& folder, const std::string& password);
-void reportQuestionBank(BankReading reading, std::vector<TQuestionRecord>& questions,
-                        std::int32_t& questionCount, const BankMessages& boxes);
 
 }  // namespace bank

@@ -1,5 +1,4 @@
 // Reading the question bank beside the program.
-#include "bank/bank_prefetch.h"
 #include "bank/question_bank.h"
 #include "platform/message_box.h"
 #include "ui/umain.h"
@@ -16,10 +15,6 @@ void TfrmMain::LoadQuestions() {
         platform::ShowErrorBox(QString::fromUtf8(bank::kErrorCaption),
                                QString::fromUtf8(bank::kEmptyBankText));
     };
-    const std::string folder = SideFileFolder().toStdString();
-    const std::string password = varnelo::config::kDatabasePassword;
-    // The program may have started reading this very bank already (app/main.cpp).
-    std::optional<bank::BankReading> reading = bank::takePrefetch(folder, password);
-    if (!reading) reading = bank::readQuestionBank(folder, password);
-    bank::reportQuestionBank(std::move(*reading), FQuestions, FQuestionCount, boxes);
+    bank::loadQuestionBank(SideFileFolder().toStdString(), varnelo::config::kDatabasePassword,
+                           FQuestions, FQuestionCount, boxes);
 }

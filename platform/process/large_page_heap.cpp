@@ -49,9 +49,6 @@ void UseLargePagesForHeap() {
     static bool done = false;
     if (done) return;
     done = true;
-    // One heap for every thread: the bank may be read on a thread of its own, and its memory
-    // should lie on the same large pages.
-    mallopt(M_ARENA_MAX, 1);
     mallopt(M_MMAP_THRESHOLD, kMapThreshold);
     mallopt(M_TOP_PAD, kGrowthStep);
     mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
