@@ -36,14 +36,20 @@ RowRef DataPage::row(std::uint32_t row) const {
     if (start < kDataSlots + 2 * std::size_t{rowCount_} || start > end || end > kPageSize) {
         throwDamagedRow(number_, row, "行的位置越界");
     }
-    return {number_, row, bytes_.subspan(start, end - start), page_};
+    return {number_, row, bytes_.subspan(start, end - start), {}};
+}
+
+RowRef DataPage::keptRow(std::uint32_t row) const {
+    RowRef ref = this->row(row);
+    ref.keep = page_;
+    return ref;
 }
 
 RowRef rowAtPointer(const PageSource& source, std::uint32_t pointer, const char* role) {
     const std::uint32_t page = pointer >> 8;
     const std::uint32_t row = pointer & 0xFF;
     if (page == 0) throwDamaged(std::string(role) + "的指针指向了第 0 页（文件头）");
-    return DataPage(source, page).row(row);
+    return DataPage(source, page).keptRow(row);
 }
 
 }  // namespace jet::read

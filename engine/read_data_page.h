@@ -7,7 +7,8 @@
 
 namespace jet::read {
 
-// One row of a data page, located but not yet decoded. It keeps its page in memory.
+// One row of a data page, located but not yet decoded. `keep`, when set, keeps its page in
+// memory; otherwise the DataPage it came from does.
 struct RowRef {
     std::uint32_t page = 0;
     std::uint32_t row = 0;
@@ -26,8 +27,12 @@ class DataPage {
     std::uint32_t owner() const;
     std::uint32_t rowCount() const { return rowCount_; }
     std::uint16_t slot(std::uint32_t row) const;
-    // The bytes of row `row` (< rowCount()), whatever its flags.
+    // The bytes of row `row` (< rowCount()), whatever its flags, valid as long as this DataPage:
+    // a scan reads every row of a page while it holds the page, and copying the page's
+    // reference for each row would cost more than decoding some rows.
     RowRef row(std::uint32_t row) const;
+    // The same, keeping the page in memory for as long as the RowRef lives.
+    RowRef keptRow(std::uint32_t row) const;
 
   private:
     PageRef page_;

@@ -42,11 +42,10 @@ std::span<const std::uint8_t> LongValueReader::read(const RowRef& row,
             }
             return field.subspan(kFieldHeader, length);
         case kKindOneRow: {
-            RowRef data = rowAtPointer(source_, pointer, "长值");
+            const RowRef data = rowAt(pointer, "长值");
             if (data.bytes.size() < length) {
                 throwDamagedRow(data.page, data.row, "长值行比记录的长度短");
             }
-            held_ = std::move(data.keep);
             return data.bytes.first(length);
         }
         case kKindChain:
@@ -54,6 +53,16 @@ std::span<const std::uint8_t> LongValueReader::read(const RowRef& row,
         default:
             throwDamagedRow(row.page, row.row, "长值类型无效");
     }
+}
+
+RowRef LongValueReader::rowAt(std::uint32_t pointer, const char* role) {
+    const std::uint32_t page = pointer >> 8;
+    if (page == 0) throwDamaged(std::string(role) + "的指针指向了第 0 页（文件头）");
+    if (!page_ || page_->number() != page) {
+        page_.reset();  // a damaged page must not leave the previous one looking current
+        page_.emplace(source_, page);
+    }
+    return page_->row(pointer & 0xFF);
 }
 
 std::span<const std::uint8_t> LongValueReader::readChain(const RowRef& row, std::uint32_t pointer,
@@ -69,7 +78,7 @@ std::span<const std::uint8_t> LongValueReader::readChain(const RowRef& row, std:
         if (!visited_.insert(pointer).second) {
             throwDamagedRow(pointer >> 8, pointer & 0xFF, "长值链出现循环");
         }
-        const RowRef link = rowAtPointer(source_, pointer, "长值链");
+        const RowRef link = rowAt(pointer, "长值链");
         if (link.bytes.size() < kChainLink) {
             throwDamagedRow(link.page, link.row, "长值链的行太短");
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <unordered_set>
 #include <vector>
@@ -26,10 +27,13 @@ class LongValueReader {
   private:
     std::span<const std::uint8_t> readChain(const RowRef& row, std::uint32_t pointer,
                                             std::uint32_t length);
+    // The row a long-value pointer names. Long values of neighbouring rows mostly share a page,
+    // so the last page is kept: the row stays valid until the next call.
+    RowRef rowAt(std::uint32_t pointer, const char* role);
 
     const PageSource& source_;
     ReadBudget& budget_;
-    PageRef held_;  // the page of the last one-row value
+    std::optional<DataPage> page_;  // the page of the last long-value row
     std::vector<std::uint8_t> buffer_;
     std::unordered_set<std::uint32_t> visited_;
 };

@@ -65,7 +65,7 @@ RowRef TableScan::followOverflow(RowRef row) const {
         if (page == 0) throwDamagedRow(row.page, row.row, "溢出行指向了第 0 页（文件头）");
         const DataPage target(source_, page);
         const std::uint32_t k = pointer & 0xFF;
-        RowRef moved = target.row(k);
+        RowRef moved = target.keptRow(k);
         // The target carries the deleted flag so that a scan sees it only once; ignore it.
         if (!(target.slot(k) & kSlotOverflow)) return moved;
         row = moved;

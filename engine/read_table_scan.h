@@ -17,7 +17,7 @@ class TableScan {
   public:
     TableScan(const PageSource& source, const TableDef& table);
 
-    // The next live row, or false at the end.
+    // The next live row, or false at the end. The row's bytes stay valid until the next call.
     bool next(RowRef& row);
 
     // The rows the scan will produce, counted from the pages' slot tables alone: reserving
