@@ -1,5 +1,6 @@
 #include "engine/jet_table.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace jet {
@@ -60,7 +61,7 @@ std::size_t Table::start(std::size_t row, std::size_t column) const {
 }
 
 std::size_t Table::bufferEnd(Kind kind) const {
-    return kind == Kind::Text ? text_.size() : bytes_.size();
+    return kind == Kind::Text ? textSize_ : bytes_.size();
 }
 
 Value Table::value(std::size_t row, std::size_t column) const {
@@ -99,14 +100,19 @@ std::optional<std::u16string_view> Table::textView(std::size_t row, std::size_t 
                                static_cast<std::size_t>(data.words[row]) - from);
 }
 
+void Table::reserveText(std::size_t units) {
+    if (units > text_.size()) text_.resize(units);
+}
+
 char16_t* Table::textRoom(std::size_t units) {
-    const std::size_t used = text_.size();
-    text_.resize(used + units);
-    return text_.data() + used;
+    if (units > text_.size() - textSize_) {
+        text_.resize(std::max(2 * text_.size(), textSize_ + units));
+    }
+    return text_.data() + textSize_;
 }
 
 void Table::endText(std::size_t column, const char16_t* end) {
-    text_.resize(static_cast<std::size_t>(end - text_.data()));
+    textSize_ = static_cast<std::size_t>(end - text_.data());
     endValue(column);
 }
 
@@ -132,7 +138,10 @@ void Table::reserveRows(std::size_t rows) {
 }
 
 void Table::releaseSpareText() {
-    if (text_.capacity() > 2 * text_.size() + kSpareTextUnits) text_.shrink_to_fit();
+    if (text_.size() > 2 * textSize_ + kSpareTextUnits) {
+        text_.resize(textSize_);
+        text_.shrink_to_fit();
+    }
 }
 
 void Table::appendNull(std::size_t column) {
@@ -165,8 +174,8 @@ void Table::append(std::size_t column, const Value& value) {
             break;
         case Kind::Text: {
             const auto& text = std::get<std::u16string>(value);
-            text_.insert(text_.end(), text.begin(), text.end());
-            return endValue(column);
+            char16_t* const room = textRoom(text.size());
+            return endText(column, std::copy(text.begin(), text.end(), room));
         }
         case Kind::Bytes: {
             const auto& bytes = std::get<std::vector<std::uint8_t>>(value);

@@ -53,7 +53,7 @@ class Table {
     void reserveRows(std::size_t rows);
     // Room for this many UTF-16 units of text in all, so that the shared buffer is not copied
     // as it grows; not a limit.
-    void reserveText(std::size_t units) { text_.reserve(units); }
+    void reserveText(std::size_t units);
     // Gives back the room reserveText() set aside when most of it went unused (a small table of
     // a large file); a buffer that is mostly used is left alone rather than copied.
     void releaseSpareText();
@@ -79,7 +79,7 @@ class Table {
         // Per row: the integer, the double's bits, the Boolean, the index into `numerics_`, or
         // for texts and byte strings where the value ends in its buffer.
         std::vector<std::uint64_t> words;
-        std::vector<bool> present;
+        std::vector<std::uint8_t> present;  // bytes, not bits: filled once per value
         // The column of the same buffer before this one in column order, if any: its value in
         // the same row ends where this column's value starts.
         std::size_t previous = kNone;
@@ -95,7 +95,10 @@ class Table {
     std::vector<ColumnData> data_;
     std::size_t lastText_ = kNone;  // the last Text/Memo column
     std::size_t lastBytes_ = kNone;
+    // The texts' storage: its first textSize_ units are in use, the rest is room, never written
+    // before it is used.
     std::vector<char16_t, UninitializedAllocator<char16_t>> text_;
+    std::size_t textSize_ = 0;
     std::vector<std::uint8_t> bytes_;
     std::vector<Numeric> numerics_;
     std::size_t rowCount_ = 0;

@@ -98,7 +98,16 @@ char16_t* decodePlain(std::span<const std::uint8_t> bytes, char16_t* to, bool& s
     std::uint64_t found = 0;
     std::size_t i = 0;
     if constexpr (std::endian::native == std::endian::little) {
-        // Stored little-endian: four stored units are four of ours.
+        // Stored little-endian: four stored units are four of ours; eight at a time first.
+        for (; i + 8 <= units; i += 8) {
+            std::uint64_t low, high;
+            std::memcpy(&low, from + 2 * i, sizeof low);
+            std::memcpy(&high, from + 2 * i + 8, sizeof high);
+            std::memcpy(to + i, &low, sizeof low);
+            std::memcpy(to + i + 4, &high, sizeof high);
+            found |= zeroLane((low & kSurrogateMask) ^ kSurrogateBits) |
+                     zeroLane((high & kSurrogateMask) ^ kSurrogateBits);
+        }
         for (; i + 4 <= units; i += 4) {
             std::uint64_t four;
             std::memcpy(&four, from + 2 * i, sizeof four);
