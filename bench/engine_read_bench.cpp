@@ -5,8 +5,10 @@
 //
 // Makes a bank of N questions (default 100 000, about 35 Chinese characters each) with our
 // writer, then times, alternating, whole processes: our engine reading every row into memory
-// (this program in its --read mode), mdb-export, mdb-reader under node, and cat. Prints the
-// median of each, the ratios, and the peak memory of our read above the process baseline.
+// (this program in its --read mode), mdb-export, mdb-reader under node, cat, and this program
+// merely copying the file into memory (--floor: the least a reader that keeps the table must
+// do, with our own start-up). Prints the median of each, the ratios, and the peak memory of our
+// read above the process baseline.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -15,8 +17,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,6 +89,26 @@ int readOnce(const std::string& file) {
     return 0;
 }
 
+// --floor mode: what any reader that keeps a table in memory must do at least, in the same
+// program with the same start-up: read the whole file in the engine's 64 KB blocks and copy
+// every byte into fresh memory. Prints the bytes kept.
+int copyFloor(const std::string& file) {
+    platform::UseLargePagesForHeap();
+    std::ifstream in(file, std::ios::binary);
+    in.rdbuf()->pubsetbuf(nullptr, 0);
+    const std::size_t size = fs::file_size(file);
+    std::vector<char> block(64 * 1024);
+    std::unique_ptr<char[]> kept(new char[size]);
+    std::size_t used = 0;
+    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+        const auto n = static_cast<std::size_t>(in.gcount());
+        std::memcpy(kept.get() + used, block.data(), std::min(n, size - used));
+        used += std::min(n, size - used);
+    }
+    std::printf("%zu\n", used);
+    return used == size ? 0 : 1;
+}
+
 double childrenCpuMs() {
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
@@ -127,6 +152,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--read" && i + 1 < argc) return readOnce(argv[i + 1]);
+        if (arg == "--floor" && i + 1 < argc) return copyFloor(argv[i + 1]);
         if (arg == "--rows" && i + 1 < argc)
             rows = std::stoul(argv[++i]);
         else if (arg == "--runs" && i + 1 < argc)
@@ -171,6 +197,7 @@ int main(int argc, char** argv) {
          {},
          {}},
         {"cat", "cat " + file + " > /dev/null", {}, {}},
+        {"copy floor", quoted(self) + " --floor " + file + " > /dev/null", {}, {}},
     };
     std::vector<double> inProcessMs;
     long peakKiB = 0;
@@ -215,6 +242,9 @@ int main(int argc, char** argv) {
     std::printf("  mdb-reader / engine  %8.1fx %8.1fx\n", ratio(2, 0, false), ratio(2, 0, true));
     std::printf("  engine / cat         %8.1fx %8.1fx   (target <= 3x)\n", ratio(0, 3, false),
                 ratio(0, 3, true));
+    std::printf(
+        "  copy floor / cat     %8.1fx %8.1fx   (this program reading the file into memory)\n",
+        ratio(4, 3, false), ratio(4, 3, true));
     const double fileMiB = fs::file_size(bank) / 1048576.0;
     std::printf(
         "\nmemory: peak growth of the engine read %.1f MiB for a %.1f MiB file = %.2fx"

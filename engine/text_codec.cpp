@@ -90,35 +90,33 @@ void replaceLoneSurrogates(char16_t* units, std::size_t n) {
     }
 }
 
-// Copies the units and reports whether any is a surrogate, in one pass: a table's texts are
-// mostly a few dozen units each, where a copy followed by a separate scan costs twice the calls.
+// Copies the units and reports whether any is a surrogate. A table's texts are mostly a few
+// dozen units each: the copy is one memcpy, and the check reads the copy four units at a time,
+// the last four again instead of one by one.
 char16_t* decodePlain(std::span<const std::uint8_t> bytes, char16_t* to, bool& surrogates) {
     const std::size_t units = bytes.size() / 2;
-    const std::uint8_t* from = bytes.data();  // may be null for an empty field
+    if (units == 0) {  // an empty field may come with no bytes at all, not even a pointer
+        surrogates = false;
+        return to;
+    }
     std::uint64_t found = 0;
-    std::size_t i = 0;
     if constexpr (std::endian::native == std::endian::little) {
-        // Stored little-endian: four stored units are four of ours; eight at a time first.
-        for (; i + 8 <= units; i += 8) {
-            std::uint64_t low, high;
-            std::memcpy(&low, from + 2 * i, sizeof low);
-            std::memcpy(&high, from + 2 * i + 8, sizeof high);
-            std::memcpy(to + i, &low, sizeof low);
-            std::memcpy(to + i + 4, &high, sizeof high);
-            found |= zeroLane((low & kSurrogateMask) ^ kSurrogateBits) |
-                     zeroLane((high & kSurrogateMask) ^ kSurrogateBits);
+        std::memcpy(to, bytes.data(), 2 * units);  // stored little-endian: already our units
+        if (units >= 4) {
+            const auto four = [to](std::size_t at) {
+                std::uint64_t value;
+                std::memcpy(&value, to + at, sizeof value);
+                return zeroLane((value & kSurrogateMask) ^ kSurrogateBits);
+            };
+            for (std::size_t i = 0; i + 4 <= units; i += 4) found |= four(i);
+            found |= four(units - 4);
+            surrogates = found != 0;
+            return to + units;
         }
-        for (; i + 4 <= units; i += 4) {
-            std::uint64_t four;
-            std::memcpy(&four, from + 2 * i, sizeof four);
-            std::memcpy(to + i, &four, sizeof four);
-            found |= zeroLane((four & kSurrogateMask) ^ kSurrogateBits);
-        }
+    } else {
+        for (std::size_t i = 0; i < units; ++i) to[i] = unitAt(bytes.data() + 2 * i);
     }
-    for (; i < units; ++i) {
-        to[i] = unitAt(from + 2 * i);
-        found |= isSurrogate(to[i]);
-    }
+    for (std::size_t i = 0; i < units; ++i) found |= isSurrogate(to[i]);
     surrogates = found != 0;
     return to + units;
 }
