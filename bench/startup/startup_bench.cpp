@@ -103,16 +103,19 @@ int main(int argc, char* argv[]) {
 
     const fs::path bare = bin / "bare_window_probe";
     const fs::path probe = bin / "varnelo_startup_probe";
-    std::vector<double> bareMs, shippedMs, largeMs, bareMem, shippedMem, largeMem;
+    std::vector<double> bareMs, shippedMs, largeMs, recordsMs, bareMem, shippedMem, largeMem,
+        recordsMem;
     Measure(bare, {});  // warm the page cache and the font cache
     Measure(probe, {bin.string()});
     for (int round = 0; round < rounds; ++round) {
         const Run b = Measure(bare, {});
         const Run s = Measure(probe, {bin.string()});
         const Run l = Measure(probe, {largeFolder.string()});
+        const Run r = Measure(bare, {"100000"});
         bareMs.push_back(b.ms), bareMem.push_back(b.peakMiB);
         shippedMs.push_back(s.ms), shippedMem.push_back(s.peakMiB);
         largeMs.push_back(l.ms), largeMem.push_back(l.peakMiB);
+        recordsMs.push_back(r.ms), recordsMem.push_back(r.peakMiB);
     }
     fs::remove_all(largeFolder);
 
@@ -129,5 +132,10 @@ int main(int argc, char* argv[]) {
         "  100,000 questions  %8.1f ms   peak %6.1f MiB   time ratio %.2f (target <= 1.6)"
         "   memory ratio %.2f\n",
         Median(largeMs), Median(largeMem), Median(largeMs) / floor, Median(largeMem) / floorMem);
+    std::printf(
+        "  bare window keeping 100,000 records built in memory, no file:\n"
+        "                     %8.1f ms   peak %6.1f MiB   time ratio %.2f (the large bank's "
+        "floor)\n",
+        Median(recordsMs), Median(recordsMem), Median(recordsMs) / floor);
     return 0;
 }
