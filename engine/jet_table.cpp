@@ -104,16 +104,8 @@ void Table::reserveText(std::size_t units) {
     if (units > text_.size()) text_.resize(units);
 }
 
-char16_t* Table::textRoom(std::size_t units) {
-    if (units > text_.size() - textSize_) {
-        text_.resize(std::max(2 * text_.size(), textSize_ + units));
-    }
-    return text_.data() + textSize_;
-}
-
-void Table::endText(std::size_t column, const char16_t* end) {
-    textSize_ = static_cast<std::size_t>(end - text_.data());
-    endValue(column);
+void Table::growText(std::size_t units) {
+    text_.resize(std::max(2 * text_.size(), textSize_ + units));
 }
 
 std::vector<Value> Table::row(std::size_t row) const {
@@ -150,12 +142,6 @@ void Table::appendNull(std::size_t column) {
     const bool buffered = data.kind == Kind::Text || data.kind == Kind::Bytes;
     data.words.push_back(buffered ? bufferEnd(data.kind) : 0);
     data.present.push_back(false);
-}
-
-void Table::endValue(std::size_t column) {
-    ColumnData& data = data_[column];
-    data.words.push_back(bufferEnd(data.kind));
-    data.present.push_back(true);
 }
 
 void Table::append(std::size_t column, const Value& value) {

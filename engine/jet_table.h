@@ -61,14 +61,33 @@ class Table {
     // A null, or a value of the alternative jet::Value uses for the column's type (another one
     // throws std::bad_variant_access); a text or byte string is copied in.
     void append(std::size_t column, const Value& value);
+    // The same for a whole number in a column of an integer type (Byte, Integer, Long,
+    // Currency), without building a jet::Value: the reader's path for every such value.
+    void appendInteger(std::size_t column, std::int64_t value) {
+        ColumnData& data = data_[column];
+        data.words.push_back(static_cast<std::uint64_t>(value));
+        data.present.push_back(1);
+    }
     // Room for a text of at most `units` units at the end of the text buffer, uninitialised: the
     // reader decodes straight into it and then calls endText() with where the text ends.
-    char16_t* textRoom(std::size_t units);
-    void endText(std::size_t column, const char16_t* end);
+    // Both run once per text of a table, so they are defined here, where the reader's loop can
+    // take them in.
+    char16_t* textRoom(std::size_t units) {
+        if (units > text_.size() - textSize_) growText(units);
+        return text_.data() + textSize_;
+    }
+    void endText(std::size_t column, const char16_t* end) {
+        textSize_ = static_cast<std::size_t>(end - text_.data());
+        endValue(column);
+    }
     // The buffer that holds the byte strings (variable columns other than texts): the reader
     // appends to it, then calls endValue() for the column.
     std::vector<std::uint8_t>& bytesBuffer() { return bytes_; }
-    void endValue(std::size_t column);
+    void endValue(std::size_t column) {
+        ColumnData& data = data_[column];
+        data.words.push_back(data.kind == Kind::Text ? textSize_ : bytes_.size());
+        data.present.push_back(1);
+    }
     void endRow() { ++rowCount_; }
 
   private:
@@ -87,6 +106,7 @@ class Table {
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
     static Kind kindOf(ColumnType type);
+    void growText(std::size_t units);
     std::size_t start(std::size_t row, std::size_t column) const;
     std::size_t bufferEnd(Kind kind) const;
 

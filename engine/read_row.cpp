@@ -112,6 +112,9 @@ void RowDecoder::store(const RowRef& row, const ColumnDef& column,
             return storeText(field, out, c);
         case ColumnType::Memo:
             return storeText(longValues_.read(row, field), out, c);
+        case ColumnType::Long:  // the commonest number: straight in, no jet::Value
+            if (field.size() != 4) throwDamagedRow(row.page, row.row, "字段长度与列类型不符");
+            return out.appendInteger(c, static_cast<std::int32_t>(loadU32(field.data())));
         case ColumnType::OLE:
             bytes = longValues_.read(row, field);
             break;
