@@ -60,10 +60,6 @@ std::size_t Table::start(std::size_t row, std::size_t column) const {
     return static_cast<std::size_t>(data_[last].words[row - 1]);
 }
 
-std::size_t Table::bufferEnd(Kind kind) const {
-    return kind == Kind::Text ? textSize_ : bytes_.size();
-}
-
 Value Table::value(std::size_t row, std::size_t column) const {
     const ColumnData& data = data_[column];
     if (!data.present[row]) return std::monostate{};

@@ -85,7 +85,7 @@ class Table {
     std::vector<std::uint8_t>& bytesBuffer() { return bytes_; }
     void endValue(std::size_t column) {
         ColumnData& data = data_[column];
-        data.words.push_back(data.kind == Kind::Text ? textSize_ : bytes_.size());
+        data.words.push_back(bufferEnd(data.kind));
         data.present.push_back(1);
     }
     void endRow() { ++rowCount_; }
@@ -108,7 +108,9 @@ class Table {
     static Kind kindOf(ColumnType type);
     void growText(std::size_t units);
     std::size_t start(std::size_t row, std::size_t column) const;
-    std::size_t bufferEnd(Kind kind) const;
+    std::size_t bufferEnd(Kind kind) const {
+        return kind == Kind::Text ? textSize_ : bytes_.size();
+    }
 
     std::u16string name_;
     std::vector<ColumnInfo> columns_;
