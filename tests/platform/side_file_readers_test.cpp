@@ -1,6 +1,5 @@
 // The readers of the two optional side files: a bitmap counts only when all of its pixel data is
 // in the file, and an icon only when it is an icon file that holds at least one image.
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -9,16 +8,9 @@
 
 #include "platform/bitmap_file.h"
 #include "platform/icon_file.h"
+#include "tests/support/encoded_image.h"
 
 namespace {
-
-QByteArray Encode(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 QImage Gradient(int width, int height, QImage::Format format = QImage::Format_RGB32) {
     QImage image(width, height, format);
@@ -101,11 +93,11 @@ class SideFileReadersTest : public QObject {
         QTest::addColumn<bool>("loads");
         QTest::addColumn<QSize>("size");
 
-        const QByteArray rgb = Encode(Gradient(37, 23), "BMP");
-        const QByteArray indexed =
-            Encode(Gradient(37, 23).convertToFormat(QImage::Format_Indexed8), "BMP");
+        const QByteArray rgb = testsupport::EncodedImage(Gradient(37, 23), "BMP");
+        const QByteArray indexed = testsupport::EncodedImage(
+            Gradient(37, 23).convertToFormat(QImage::Format_Indexed8), "BMP");
         const QByteArray mono =
-            Encode(Gradient(37, 23).convertToFormat(QImage::Format_Mono), "BMP");
+            testsupport::EncodedImage(Gradient(37, 23).convertToFormat(QImage::Format_Mono), "BMP");
         QTest::newRow("24-bit, complete") << rgb << true << QSize(37, 23);
         QTest::newRow("8-bit with palette") << indexed << true << QSize(37, 23);
         QTest::newRow("1-bit") << mono << true << QSize(37, 23);
@@ -129,7 +121,8 @@ class SideFileReadersTest : public QObject {
         QByteArray hugeWidth = rgb;
         PutU32(hugeWidth, 18, 0x7FFFFFFF);
         QTest::newRow("absurd width") << hugeWidth << false << QSize(0, 0);
-        QTest::newRow("PNG named .bmp") << Encode(Gradient(37, 23), "PNG") << false << QSize(0, 0);
+        QTest::newRow("PNG named .bmp")
+            << testsupport::EncodedImage(Gradient(37, 23), "PNG") << false << QSize(0, 0);
         QTest::newRow("text") << QByteArray("BM is not a picture, just text.") << false
                               << QSize(0, 0);
     }
@@ -148,8 +141,8 @@ class SideFileReadersTest : public QObject {
     void bitmapPixelsSurviveTheLoad() {
         const QImage original = Gradient(37, 23);
         QImage image;
-        QVERIFY(platform::ReadBitmapFile(Write(QStringLiteral("g.bmp"), Encode(original, "BMP")),
-                                         image));
+        QVERIFY(platform::ReadBitmapFile(
+            Write(QStringLiteral("g.bmp"), testsupport::EncodedImage(original, "BMP")), image));
         QCOMPARE(image.pixel(36, 22), original.pixel(36, 22));
         QCOMPARE(image.pixel(0, 0), original.pixel(0, 0));
     }
@@ -158,7 +151,8 @@ class SideFileReadersTest : public QObject {
     // pixel as Qt's reader decodes them.
     void trueColourMatchesQtsReader_data() {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("24-bit, odd width, written by Qt") << Encode(Gradient(37, 23), "BMP");
+        QTest::newRow("24-bit, odd width, written by Qt")
+            << testsupport::EncodedImage(Gradient(37, 23), "BMP");
         QTest::newRow("24-bit, bottom up") << HandMadeBitmap(13, 7);
         QTest::newRow("24-bit, top down") << HandMadeBitmap(13, -7);
         QTest::newRow("24-bit, rows without padding") << HandMadeBitmap(12, 7);
@@ -196,7 +190,8 @@ class SideFileReadersTest : public QObject {
         QFile shipped(QStringLiteral(VARNELO_DATA_DIR "/Quillmere.ico"));
         QVERIFY(shipped.open(QIODevice::ReadOnly));
         const QByteArray ico = shipped.readAll();
-        const QByteArray small = Encode(Gradient(32, 32, QImage::Format_ARGB32), "ICO");
+        const QByteArray small =
+            testsupport::EncodedImage(Gradient(32, 32, QImage::Format_ARGB32), "ICO");
         QTest::newRow("shipped icon") << ico << true;
         QTest::newRow("one image written by Qt") << small << true;
         QTest::newRow("last byte missing") << ico.left(ico.size() - 1) << false;
@@ -212,8 +207,10 @@ class SideFileReadersTest : public QObject {
         QByteArray garbled = small;
         for (int i = 6 + 16; i < garbled.size(); ++i) garbled[i] = char(0xA5);
         QTest::newRow("image data garbled") << garbled << false;
-        QTest::newRow("PNG named .ico") << Encode(Gradient(32, 32), "PNG") << false;
-        QTest::newRow("bitmap named .ico") << Encode(Gradient(32, 32), "BMP") << false;
+        QTest::newRow("PNG named .ico")
+            << testsupport::EncodedImage(Gradient(32, 32), "PNG") << false;
+        QTest::newRow("bitmap named .ico")
+            << testsupport::EncodedImage(Gradient(32, 32), "BMP") << false;
     }
 
     void iconAcceptance() {

@@ -2,9 +2,9 @@
 // in every margin and gap, the inset frame and the corner marks; and the icon from the side file
 // or the one built into the program.
 #include <QApplication>
-#include <QBuffer>
 #include <QtTest>
 
+#include "tests/support/encoded_image.h"
 #include "ui/builtin_icon.h"
 #include "window_fixture.h"
 #include "window_probe.h"
@@ -23,14 +23,6 @@ QRgb At(const QImage& grab, int x, int y) { return grab.pixel(x, y) & 0xFFFFFF; 
 
 QString Hex(QRgb colour) {
     return QStringLiteral("#%1").arg(colour & 0xFFFFFF, 6, 16, QLatin1Char('0'));
-}
-
-QByteArray Encode(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
 }
 
 // Points of the client area that no control covers, away from the frame and the marks: the
@@ -126,9 +118,9 @@ class PaintTest : public QObject {
 
     void unusablePictureShowsTheFallbackSilently_data() {
         QTest::addColumn<QByteArray>("bytes");
-        const QByteArray bitmap = Encode(BandedPicture(), "BMP");
+        const QByteArray bitmap = testsupport::EncodedImage(BandedPicture(), "BMP");
         QTest::newRow("text") << QByteArray("not a picture at all\n");
-        QTest::newRow("PNG") << Encode(BandedPicture(), "PNG");
+        QTest::newRow("PNG") << testsupport::EncodedImage(BandedPicture(), "PNG");
         QTest::newRow("empty") << QByteArray("");
         QTest::newRow("truncated pixel data") << bitmap.left(bitmap.size() * 2 / 3);
         QTest::newRow("last byte missing") << bitmap.left(bitmap.size() - 1);
@@ -151,7 +143,8 @@ class PaintTest : public QObject {
     void frameAndMarks() {
         QFETCH(bool, withPicture);
         SideFolder folder;
-        auto window = OpenWith(folder, withPicture ? Encode(BandedPicture(), "BMP") : QByteArray());
+        auto window = OpenWith(
+            folder, withPicture ? testsupport::EncodedImage(BandedPicture(), "BMP") : QByteArray());
         QVERIFY(window);
         const QImage grab = window->grab().toImage();
         for (const Stroke& stroke : kStrokes) {
@@ -172,7 +165,7 @@ class PaintTest : public QObject {
 
     void pictureIsStretchedEdgeToEdge() {
         SideFolder folder;
-        auto window = OpenWith(folder, Encode(BandedPicture(), "BMP"));
+        auto window = OpenWith(folder, testsupport::EncodedImage(BandedPicture(), "BMP"));
         QVERIFY(window);
         QVERIFY(boxes_.boxes.isEmpty());
         const QImage grab = window->grab().toImage();
@@ -233,12 +226,12 @@ class PaintTest : public QObject {
         QTest::addColumn<bool>("fromSideFile");
         QImage green(32, 32, QImage::Format_ARGB32);
         green.fill(0xFF00FF00);
-        const QByteArray ico = Encode(green, "ICO");
+        const QByteArray ico = testsupport::EncodedImage(green, "ICO");
         QTest::newRow("no file") << QByteArray() << false;
         QTest::newRow("usable icon") << ico << true;
         QTest::newRow("text named .ico") << QByteArray("no icon") << false;
         QTest::newRow("truncated icon") << ico.left(ico.size() - 10) << false;
-        QTest::newRow("PNG named .ico") << Encode(green, "PNG") << false;
+        QTest::newRow("PNG named .ico") << testsupport::EncodedImage(green, "PNG") << false;
     }
 
     void icon() {
