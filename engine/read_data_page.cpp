@@ -45,11 +45,14 @@ RowRef DataPage::keptRow(std::uint32_t row) const {
     return ref;
 }
 
-RowRef rowAtPointer(const PageSource& source, std::uint32_t pointer, const char* role) {
+std::uint32_t pointedPage(std::uint32_t pointer, const char* role) {
     const std::uint32_t page = pointer >> 8;
-    const std::uint32_t row = pointer & 0xFF;
     if (page == 0) throwDamaged(std::string(role) + "的指针指向了第 0 页（文件头）");
-    return DataPage(source, page).keptRow(row);
+    return page;
+}
+
+RowRef rowAtPointer(const PageSource& source, std::uint32_t pointer, const char* role) {
+    return DataPage(source, pointedPage(pointer, role)).keptRow(pointedRow(pointer));
 }
 
 }  // namespace jet::read

@@ -56,13 +56,12 @@ std::span<const std::uint8_t> LongValueReader::read(const RowRef& row,
 }
 
 RowRef LongValueReader::rowAt(std::uint32_t pointer, const char* role) {
-    const std::uint32_t page = pointer >> 8;
-    if (page == 0) throwDamaged(std::string(role) + "的指针指向了第 0 页（文件头）");
+    const std::uint32_t page = pointedPage(pointer, role);
     if (!page_ || page_->number() != page) {
         page_.reset();  // a damaged page must not leave the previous one looking current
         page_.emplace(source_, page);
     }
-    return page_->row(pointer & 0xFF);
+    return page_->row(pointedRow(pointer));
 }
 
 std::span<const std::uint8_t> LongValueReader::readChain(const RowRef& row, std::uint32_t pointer,
