@@ -41,6 +41,23 @@ constexpr int kGrowthStep = 128 << 20;
 // Freed memory stays with the process for reuse instead of going back and faulting in again.
 constexpr int kTrimThreshold = 512 << 20;
 
+// The heap's first large page is partly in use already and lies outside the advised region:
+// every block placed there is backed by small pages, and a big block starting there (a bank's
+// texts) would take up to 2 MiB of small-page faults. A block kept for good fills that page up
+// to the boundary, so that what is allocated next starts in advised memory. It is address
+// space only: nothing but its header is ever written.
+void* volatile keptFill = nullptr;  // volatile: kept though never read
+
+void fillUpToBoundary(std::uintptr_t boundary) {
+    // Too big for the small-block caches, so it comes from the top of the heap, where the next
+    // blocks will come from too; freed, it goes back there.
+    void* volatile probe = std::malloc(kLargePage / 8);
+    const auto top = reinterpret_cast<std::uintptr_t>(static_cast<void*>(probe));
+    std::free(probe);
+    // The block's size plus its 16-byte header ends at or just past the boundary.
+    if (top != 0 && top < boundary) keptFill = std::malloc(boundary - top + 16);
+}
+
 }  // namespace
 
 bool LargePageHeapSupported() { return true; }
@@ -61,6 +78,7 @@ void UseLargePagesForHeap() {
     // Advice only: where large pages are unavailable or switched off, nothing changes.
     if (start != static_cast<std::uintptr_t>(-1) && end > from) {
         madvise(reinterpret_cast<void*>(from), end - from, MADV_HUGEPAGE);
+        fillUpToBoundary(from);
     }
 }
 

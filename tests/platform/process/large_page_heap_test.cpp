@@ -1,5 +1,5 @@
-// After the heap set-up, a block as large as a big bank's texts lies in memory the system was
-// asked to back with large pages, and freed memory is used again rather than handed back.
+// After the heap set-up, a block as large as a big bank's texts lies wholly in memory the system
+// was asked to back with large pages, and freed memory is used again rather than handed back.
 
 #include "platform/process/large_page_heap.h"
 
@@ -46,8 +46,11 @@ TEST(LargePageHeap, BigBlocksComeFromAdvisedMemoryAndAreReused) {
     char* block = static_cast<char*>(std::malloc(kBlock));
     ASSERT_NE(block, nullptr);
     std::memset(block, 1, kBlock);
-    const std::string flags = mappingFlags(block + kBlock / 2);
-    EXPECT_NE(flags.find(" hg"), std::string::npos) << flags;
+    // All of it, its first page too: the heap's first large page lies before the advised region.
+    for (const char* at : {block, block + kBlock / 2, block + kBlock - 1}) {
+        const std::string flags = mappingFlags(at);
+        EXPECT_NE(flags.find(" hg"), std::string::npos) << "offset " << at - block << ": " << flags;
+    }
     const auto first = reinterpret_cast<std::uintptr_t>(block);
     std::free(block);
 
