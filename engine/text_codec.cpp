@@ -1,10 +1,10 @@
 #include "engine/text_codec.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "engine/jet_error.h"
+#include "engine/utf16_copy.h"
 #include "engine/utf8_text.h"
 
 namespace jet {
@@ -69,15 +69,6 @@ char16_t unitAt(const std::uint8_t* p) { return static_cast<char16_t>(p[0] | (p[
 
 bool isSurrogate(char16_t c) { return (c & 0xF800) == 0xD800; }
 
-// Nearly every text holds no surrogate at all; that is settled four units at a time: a unit is
-// a surrogate when its top five bits are 11011, i.e. when (unit & F800) ^ D800 is zero, and
-// (x - 1) & ~x & 8000 is non-zero in some lane exactly when some lane of x is zero.
-constexpr std::uint64_t kSurrogateMask = 0xF800F800F800F800;
-constexpr std::uint64_t kSurrogateBits = 0xD800D800D800D800;
-constexpr std::uint64_t zeroLane(std::uint64_t x) {
-    return (x - 0x0001000100010001) & ~x & 0x8000800080008000;
-}
-
 void replaceLoneSurrogates(char16_t* units, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
         const char16_t c = units[i];
@@ -90,34 +81,10 @@ void replaceLoneSurrogates(char16_t* units, std::size_t n) {
     }
 }
 
-// Copies the units and reports whether any is a surrogate. A table's texts are mostly a few
-// dozen units each: the copy is one memcpy, and the check reads the copy four units at a time,
-// the last four again instead of one by one.
 char16_t* decodePlain(std::span<const std::uint8_t> bytes, char16_t* to, bool& surrogates) {
     const std::size_t units = bytes.size() / 2;
-    if (units == 0) {  // an empty field may come with no bytes at all, not even a pointer
-        surrogates = false;
-        return to;
-    }
-    std::uint64_t found = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(to, bytes.data(), 2 * units);  // stored little-endian: already our units
-        if (units >= 4) {
-            const auto four = [to](std::size_t at) {
-                std::uint64_t value;
-                std::memcpy(&value, to + at, sizeof value);
-                return zeroLane((value & kSurrogateMask) ^ kSurrogateBits);
-            };
-            for (std::size_t i = 0; i + 4 <= units; i += 4) found |= four(i);
-            found |= four(units - 4);
-            surrogates = found != 0;
-            return to + units;
-        }
-    } else {
-        for (std::size_t i = 0; i < units; ++i) to[i] = unitAt(bytes.data() + 2 * i);
-    }
-    for (std::size_t i = 0; i < units; ++i) found |= isSurrogate(to[i]);
-    surrogates = found != 0;
+    // An empty field may come with no bytes at all, not even a pointer.
+    surrogates = units != 0 && copyUnitsFindingSurrogates(bytes.data(), units, to);
     return to + units;
 }
 

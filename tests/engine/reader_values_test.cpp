@@ -312,14 +312,38 @@ TEST(ReaderText, StoredFormsDecodeToTheSameUnits) {
         {utf16(std::u16string(u"a\0b", 3)), std::u16string(u"a\0b", 3)},
         {b({0x0B, 0xD8, 'x', 0}), u"\uFFFDx"},  // lone high surrogate
         {b({0x0B, 0xDC}), u"\uFFFD"},           // lone low surrogate
-        // Longer texts are checked four units at a time: surrogates in any lane, and a pair
-        // split across two groups of four.
+        // Longer texts are checked several units at a time: surrogates in any lane, and a pair
+        // split across two groups.
         {utf16(u"abcde" + unit(0xDC00) + u"fgh"), u"abcde\uFFFDfgh"},
         {utf16(u"abc\U0002000Bdefgh"), u"abc\U0002000Bdefgh"},
         {utf16(u"abcdefg" + unit(0xD800)), u"abcdefg\uFFFD"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(decodeText(c.stored), c.expected);
+    }
+}
+
+// Plain texts are copied in blocks, the tail overlapping the last block: a lone surrogate is
+// found at every position of texts of every length, the units right outside the surrogate
+// range pass unchanged, and a pair survives wherever it falls.
+TEST(ReaderText, PlainTextsOfEveryLengthFindEverySurrogate) {
+    for (std::size_t length = 1; length <= 40; ++length) {
+        std::u16string plain;
+        for (std::size_t i = 0; i < length; ++i) plain += i % 2 ? u'\uD7FF' : u'\uE000';
+        EXPECT_EQ(jet::decodeText(utf16(plain)), plain) << length;
+        for (std::size_t at = 0; at < length; ++at) {
+            std::u16string lone = plain;
+            lone[at] = at % 2 ? char16_t{0xDFFF} : char16_t{0xD800};
+            std::u16string expected = plain;
+            expected[at] = u'\uFFFD';
+            EXPECT_EQ(jet::decodeText(utf16(lone)), expected) << length << " at " << at;
+            if (at + 1 < length) {
+                std::u16string pair = plain;
+                pair[at] = char16_t{0xD840};
+                pair[at + 1] = char16_t{0xDC0B};
+                EXPECT_EQ(jet::decodeText(utf16(pair)), pair) << length << " at " << at;
+            }
+        }
     }
 }
 
