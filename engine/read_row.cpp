@@ -9,7 +9,29 @@
 namespace jet::read {
 
 RowDecoder::RowDecoder(const TableDef& table, LongValueReader& longValues, ReadBudget& budget)
-    : table_(table), longValues_(longValues), budget_(budget) {}
+    : table_(table), longValues_(longValues), budget_(budget) {
+    plan_.reserve(table.columns.size());
+    for (const ColumnDef& column : table.columns) plan_.push_back(planFor(column));
+}
+
+// Only where the shortcut does exactly what locate() and store() would do: a Long in the fixed
+// area with its four bytes, a Text or Memo in the variable area.
+RowDecoder::Step RowDecoder::planFor(const ColumnDef& column) {
+    const std::size_t size = column.size != 0 ? column.size : column.info.length;
+    Step step;
+    step.number = column.info.number;
+    if (column.info.type == ColumnType::Long && column.fixed && size == 4) {
+        step.path = Path::Long;
+        step.place = static_cast<std::uint16_t>(2 + column.fixedOffset);
+    } else if (column.info.type == ColumnType::Text && !column.fixed) {
+        step.path = Path::Text;
+        step.place = column.varIndex;
+    } else if (column.info.type == ColumnType::Memo && !column.fixed) {
+        step.path = Path::Memo;
+        step.place = column.varIndex;
+    }
+    return step;
+}
 
 // Row layout: column count, fixed area, variable data; from the end backwards the null mask,
 // the variable-offset count, the offsets (entry i at len - M - 4 - 2i) and the end-of-data
@@ -50,16 +72,47 @@ std::size_t RowDecoder::varOffset(const RowRef& row, const Layout& layout, std::
 
 void RowDecoder::decodeInto(const RowRef& row, Table& out) {
     const Layout layout = parse(row);
-    for (std::size_t c = 0; c < table_.columns.size(); ++c) {
-        const ColumnDef& column = table_.columns[c];
-        const Field field = locate(row, layout, column);
-        if (column.info.type == ColumnType::Boolean) {
-            out.append(c, field.present);
-        } else if (!field.present) {
-            out.appendNull(c);
-        } else {
-            store(row, column, field.bytes, out, c);
+    const std::uint8_t* const bytes = row.bytes.data();
+    for (std::size_t c = 0; c < plan_.size(); ++c) {
+        const Step step = plan_[c];
+        if (step.path == Path::Other) {
+            decodeColumn(row, layout, c, out);
+            continue;
         }
+        const bool set = step.number < layout.storedColumns &&
+                         ((bytes[layout.maskStart + step.number / 8] >> (step.number % 8)) & 1);
+        if (!set) {
+            out.appendNull(c);
+        } else if (step.path == Path::Long) {
+            if (step.place + std::size_t{4} > layout.fixedLimit) {
+                throwDamagedRow(row.page, row.row, "定长字段超出了行的定长区");
+            }
+            out.appendInteger(c, static_cast<std::int32_t>(loadU32(bytes + step.place)));
+        } else if (step.place >= layout.varCount) {
+            out.appendNull(c);  // a column added after the row was written
+        } else {
+            const std::size_t from = varOffset(row, layout, step.place);
+            const std::size_t to = varOffset(row, layout, step.place + std::size_t{1});
+            const auto field = row.bytes.subspan(from, to - from);
+            if (step.path == Path::Text) {
+                budget_.charge(field.size(), row);
+                storeText(field, out, c);
+            } else {
+                storeText(longValues_.read(row, field), out, c);
+            }
+        }
+    }
+}
+
+void RowDecoder::decodeColumn(const RowRef& row, const Layout& layout, std::size_t c, Table& out) {
+    const ColumnDef& column = table_.columns[c];
+    const Field field = locate(row, layout, column);
+    if (column.info.type == ColumnType::Boolean) {
+        out.append(c, field.present);
+    } else if (!field.present) {
+        out.appendNull(c);
+    } else {
+        store(row, column, field.bytes, out, c);
     }
 }
 

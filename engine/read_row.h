@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <span>
+#include <vector>
 
 #include "engine/jet_table.h"
 #include "engine/jet_value.h"
@@ -43,10 +44,24 @@ class RowDecoder {
     void store(const RowRef& row, const ColumnDef& column, std::span<const std::uint8_t> field,
                Table& out, std::size_t c);
     static void storeText(std::span<const std::uint8_t> stored, Table& out, std::size_t c);
+    // A column decodeInto() has no shortcut for.
+    void decodeColumn(const RowRef& row, const Layout& layout, std::size_t c, Table& out);
+
+    // How decodeInto() takes each column, settled once from the definition: the commonest
+    // columns of a table (a Long key, Text and Memo values) go straight from the row into the
+    // table; the rest take the general way.
+    enum class Path : std::uint8_t { Long, Text, Memo, Other };
+    struct Step {
+        Path path = Path::Other;
+        std::uint16_t number = 0;  // the column's bit in the null mask
+        std::uint16_t place = 0;   // Long: where it starts in the row; Text, Memo: var index
+    };
+    static Step planFor(const ColumnDef& column);
 
     const TableDef& table_;
     LongValueReader& longValues_;
     ReadBudget& budget_;
+    std::vector<Step> plan_;  // one per column of table_
 };
 
 }  // namespace jet::read
