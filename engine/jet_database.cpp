@@ -1,5 +1,7 @@
 #include "engine/jet_database.h"
 
+#include <algorithm>
+
 #include "engine/read_catalog.h"
 #include "engine/read_errors.h"
 #include "engine/read_header.h"
@@ -80,7 +82,11 @@ Table Database::readTable(const std::u16string& name) const {
     read::LongValueReader longValues(pages, budget);
     read::RowDecoder decoder(def, longValues, budget);
     read::TableScan scan(pages, def);
-    table.reserveRows(scan.countRows());
+    // The definition records how many rows the table has: room for that many saves copying
+    // the columns as they grow, in the same single pass over the pages. A damaged definition
+    // may record anything, so the room is bounded by the file's size (about nine bytes a value).
+    const std::size_t columnCount = std::max<std::size_t>(1, def.columns.size());
+    table.reserveRows(std::min<std::size_t>(def.rowCount, pages.fileSize() / (9 * columnCount)));
     read::RowRef row;
     while (scan.next(row)) {
         decoder.decodeInto(row, table);

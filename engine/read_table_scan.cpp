@@ -21,19 +21,6 @@ constexpr int kMaxOverflowHops = 8;
 TableScan::TableScan(const PageSource& source, const TableDef& table)
     : source_(source), table_(table), pages_(readUsageMap(source, table.ownedPagesMap)) {}
 
-std::size_t TableScan::countRows() const {
-    std::size_t rows = 0;
-    for (const std::uint32_t page : pages_) {
-        if (source_.pageIfType(page, kPageData, "数据页").empty()) continue;
-        const DataPage data(source_, page);
-        if (data.owner() != table_.page) continue;
-        for (std::uint32_t k = 0; k < data.rowCount(); ++k) {
-            if (!(data.slot(k) & kSlotDeleted)) ++rows;
-        }
-    }
-    return rows;
-}
-
 bool TableScan::next(RowRef& row) {
     for (;;) {
         if (current_ && nextSlot_ < current_->rowCount()) {

@@ -20,10 +20,6 @@ class TableScan {
     // The next live row, or false at the end. The row's bytes stay valid until the next call.
     bool next(RowRef& row);
 
-    // The rows the scan will produce, counted from the pages' slot tables alone: reserving
-    // exactly that much spares the copies of growing one row at a time.
-    std::size_t countRows() const;
-
   private:
     RowRef followOverflow(RowRef row) const;
 
