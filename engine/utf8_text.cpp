@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace jet {
 
@@ -61,31 +62,93 @@ void appendUtf16(std::u16string& out, char32_t cp) {
     }
 }
 
-// Whether all four units in `units` take three bytes: each has a bit in F800 (it is at least
-// U+0800) and its top five bits are not the surrogates' 11011. A lane of x is zero exactly when
-// (x - 1) & ~x & 8000 is non-zero in some lane.
-bool fourThreeByteUnits(const char16_t* units) {
-    constexpr std::uint64_t kTop = 0xF800F800F800F800;
-    constexpr std::uint64_t kSurrogate = 0xD800D800D800D800;
-    const auto zeroLane = [](std::uint64_t x) {
-        return (x - 0x0001000100010001) & ~x & 0x8000800080008000;
-    };
-    std::uint64_t four;
-    std::memcpy(&four, units, sizeof four);
-    const std::uint64_t top = four & kTop;
-    return (zeroLane(top) | zeroLane(top ^ kSurrogate)) == 0;
+#if defined(__GNUC__)
+// GCC and Clang: eight units per step in vector registers while all eight take three bytes
+// (Chinese text). Each unit becomes a four-byte lane 0 | b2 b1 b0, two lanes are joined into
+// their six bytes, and each six bytes go out in one eight-byte store.
+using EightUnits = std::uint16_t __attribute__((vector_size(16)));
+using FourUnits = std::uint16_t __attribute__((vector_size(8)));
+using FourLanes = std::uint32_t __attribute__((vector_size(16)));
+using TwoPairs = std::uint64_t __attribute__((vector_size(16)));
+
+// Whether every unit is at least U+0800 (a bit of F800 set) and no surrogate (top five bits
+// 11011).
+template <typename Units>
+bool allThreeByteUnits(Units units) {
+    const Units top = units & 0xF800;
+    const Units bad = (top == 0) | (top == 0xD800);
+    std::uint64_t halves[sizeof bad / 8];
+    std::memcpy(halves, &bad, sizeof halves);
+    std::uint64_t any = 0;
+    for (const std::uint64_t half : halves) any |= half;
+    return any == 0;
 }
+
+// Four units' twelve bytes at `to`; writes two bytes more.
+void putFourThreeByteUnits(FourUnits four, char* to) {
+    const FourLanes c = __builtin_convertvector(four, FourLanes);
+    const FourLanes lanes =
+        (0xE0 | (c >> 12)) | (0x8000 | ((c << 2) & 0x3F00)) | (0x800000 | ((c << 16) & 0x3F0000));
+    TwoPairs pairs;
+    std::memcpy(&pairs, &lanes, sizeof pairs);
+    // Lane 2k in the low half of pair k, lane 2k+1 in its high half: the first's three bytes,
+    // then the second's.
+    pairs = (pairs & 0xFFFFFF) | ((pairs >> 8) & 0xFFFFFF000000);
+    std::uint64_t out[2];
+    std::memcpy(out, &pairs, sizeof out);
+    std::memcpy(to, &out[0], sizeof out[0]);
+    std::memcpy(to + 6, &out[1], sizeof out[1]);
+}
+
+// N (4 or 8) units at `from`, all taking three bytes, as 3N bytes at `to`; writes two bytes
+// more. False, writing nothing, when one of them takes another length.
+template <std::size_t N>
+bool putThreeByteUnits(const char16_t* from, char* to) {
+    using Units = std::conditional_t<N == 8, EightUnits, FourUnits>;
+    Units units;
+    std::memcpy(&units, from, sizeof units);
+    if (!allThreeByteUnits(units)) return false;
+    for (std::size_t k = 0; k < N; k += 4) {
+        FourUnits four;
+        std::memcpy(&four, from + k, sizeof four);
+        putFourThreeByteUnits(four, to + 3 * k);
+    }
+    return true;
+}
+
+// Converts units from `i` on while eight (then four) at a time take three bytes each; returns
+// where it stopped. A tail shorter than a block is done as the last block again, overlapping
+// units this run has written already, so that each of them took three bytes too.
+std::size_t putThreeByteRun(const char16_t* units, std::size_t i, std::size_t size, char*& to) {
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::size_t start = i;
+        for (; i + 8 <= size; i += 8, to += 24) {
+            if (!putThreeByteUnits<8>(units + i, to)) return i;
+        }
+        if (i == size) return i;
+        if (i - start >= 8) {
+            if (!putThreeByteUnits<8>(units + size - 8, to - 3 * (i - (size - 8)))) return i;
+        } else {
+            if (i + 4 > size || !putThreeByteUnits<4>(units + i, to)) return i;
+            i += 4;
+            to += 12;
+            if (i == size) return i;
+            if (!putThreeByteUnits<4>(units + size - 4, to - 3 * (i - (size - 4)))) return i;
+        }
+        to += 3 * (size - i);
+        return size;
+    }
+    return i;
+}
+#else
+std::size_t putThreeByteRun(const char16_t*, std::size_t i, std::size_t, char*&) { return i; }
+#endif
 
 void putThreeBytes(char*& to, char32_t c) {
     to[0] = static_cast<char>(0xE0 | (c >> 12));
     to[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     to[2] = static_cast<char>(0x80 | (c & 0x3F));
     to += 3;
-}
-
-// The three UTF-8 bytes of a unit from U+0800 up, first byte lowest.
-std::uint64_t threeBytes(std::uint64_t c) {
-    return (0xE0 | (c >> 12)) | ((0x80 | ((c >> 6) & 0x3F)) << 8) | ((0x80 | (c & 0x3F)) << 16);
 }
 
 // Bytes writeUtf8 may write past the end of what it converts: it stores six bytes at a time
@@ -97,20 +160,8 @@ constexpr std::size_t kSlack = 2;
 char* writeUtf8(std::u16string_view text, char* to) {
     const std::size_t size = text.size();
     for (std::size_t i = 0; i < size; ++i) {
-        if constexpr (std::endian::native == std::endian::little) {
-            // Chinese text: four units at a time while all four take three bytes, two units'
-            // six bytes in one store.
-            while (i + 4 <= size && fourThreeByteUnits(text.data() + i)) {
-                const std::uint64_t first = threeBytes(text[i]) | (threeBytes(text[i + 1]) << 24);
-                const std::uint64_t second =
-                    threeBytes(text[i + 2]) | (threeBytes(text[i + 3]) << 24);
-                std::memcpy(to, &first, sizeof first);
-                std::memcpy(to + 6, &second, sizeof second);
-                to += 12;
-                i += 4;
-            }
-            if (i == size) break;
-        }
+        i = putThreeByteRun(text.data(), i, size, to);
+        if (i == size) break;
         const char16_t c = text[i];
         if (c >= 0x800 && !isSurrogate(c)) {
             putThreeBytes(to, c);
