@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -30,15 +31,19 @@ class ResultColumn {
   public:
     ResultColumn(const db::Query& query, std::u16string_view name) : query_(query), name_(name) {}
 
-    db::Field field() {
+    db::Field field() { return query_.field(index()); }
+    // The stored text, when the value is a Text or Memo that is not null.
+    std::optional<std::u16string_view> storedText() { return query_.storedText(index()); }
+
+  private:
+    std::size_t index() {
         if (!found_) {
             index_ = query_.fieldIndex(name_);
             found_ = true;
         }
-        return query_.field(index_);
+        return index_;
     }
 
-  private:
     const db::Query& query_;
     std::u16string_view name_;
     std::size_t index_ = 0;
@@ -56,10 +61,10 @@ std::int32_t readIdentifier(ResultColumn& column, std::int32_t rowsRead) {
 }
 
 std::string readText(ResultColumn& column) {
-    const db::Field field = column.field();
+    // A text converts in place, with no Field built for it; asText() would copy it first.
+    if (const auto stored = column.storedText()) return WideToAnsi(*stored);
+    const db::Field field = column.field();  // a null, or a value of another type
     if (field.isNull()) return {};
-    // A text column's value converts in place; asText() would copy it first.
-    if (const auto stored = field.storedText()) return WideToAnsi(*stored);
     return WideToAnsi(field.asText());
 }
 

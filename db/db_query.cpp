@@ -94,14 +94,22 @@ std::size_t Query::fieldIndex(std::u16string_view name) const {
     return *column;
 }
 
-Field Query::field(std::size_t index) const {
+std::size_t Query::currentRow(std::size_t index) const {
     if (!table_) throw Error("查询没有打开，没有字段。");
     if (index >= table_->columns().size()) throw Error("查询结果中没有这个字段。");
     if (eof()) throw Error("没有当前记录：已经越过最后一行。");
+    return order_[position_];
+}
+
+Field Query::field(std::size_t index) const {
+    const std::size_t row = currentRow(index);
     const jet::ColumnInfo* column = &table_->columns()[index];
-    const std::size_t row = order_[position_];
     if (const auto text = table_->textView(row, index)) return Field(column, *text);
     return Field(column, table_->value(row, index));
+}
+
+std::optional<std::u16string_view> Query::storedText(std::size_t index) const {
+    return table_->textView(currentRow(index), index);
 }
 
 }  // namespace db

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,8 +54,15 @@ class Query {
     // when the query is not open, past its end, or the index out of range).
     std::size_t fieldIndex(std::u16string_view name) const;
     Field field(std::size_t index) const;
+    // The text in that column of the current row, without building a Field: empty when the
+    // value is null or not a Text or Memo (field() tells those apart). Same errors as field();
+    // the view is valid until the query is closed or opened again.
+    std::optional<std::u16string_view> storedText(std::size_t index) const;
 
   private:
+    // The table row of the current record, after the checks every field access makes.
+    std::size_t currentRow(std::size_t index) const;
+
     Connection* connection_ = nullptr;
     std::u16string commandText_;
     std::unique_ptr<jet::Table> table_;
