@@ -25,10 +25,7 @@ std::uint16_t DataPage::slot(std::uint32_t row) const {
 }
 
 RowRef DataPage::row(std::uint32_t row) const {
-    if (row >= rowCount_) {
-        throwDamagedPage(number_, "没有第 " + std::to_string(row) + " 行（只有 " +
-                                      std::to_string(rowCount_) + " 行）");
-    }
+    if (row >= rowCount_) throwNoSuchRow(number_, row, rowCount_);
     // Rows are packed downwards from the end of the page: a row ends where the previous slot's
     // row starts, whatever that slot's flags.
     const std::size_t start = slot(row) & kSlotOffsetMask;

@@ -15,6 +15,11 @@ void throwDamagedRow(std::uint32_t page, std::uint32_t row, std::string_view wha
                 " 行：" + std::string(what));
 }
 
+void throwNoSuchRow(std::uint32_t page, std::uint32_t row, std::uint32_t rowCount) {
+    throwDamagedPage(
+        page, "没有第 " + std::to_string(row) + " 行（只有 " + std::to_string(rowCount) + " 行）");
+}
+
 void throwDamaged(std::string_view what) { throw Error("数据库已损坏：" + std::string(what)); }
 
 }  // namespace jet::read

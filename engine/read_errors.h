@@ -14,6 +14,8 @@ namespace jet::read {
 [[noreturn]] void throwDamagedPage(std::uint32_t page, std::string_view what);
 // "数据库已损坏：第 N 页第 R 行：<what>"
 [[noreturn]] void throwDamagedRow(std::uint32_t page, std::uint32_t row, std::string_view what);
+// "数据库已损坏：第 N 页没有第 R 行（只有 C 行）"
+[[noreturn]] void throwNoSuchRow(std::uint32_t page, std::uint32_t row, std::uint32_t rowCount);
 // "数据库已损坏：<what>"
 [[noreturn]] void throwDamaged(std::string_view what);
 

@@ -69,6 +69,8 @@ char16_t unitAt(const std::uint8_t* p) { return static_cast<char16_t>(p[0] | (p[
 
 bool isSurrogate(char16_t c) { return (c & 0xF800) == 0xD800; }
 
+}  // namespace
+
 void replaceLoneSurrogates(char16_t* units, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
         const char16_t c = units[i];
@@ -81,16 +83,11 @@ void replaceLoneSurrogates(char16_t* units, std::size_t n) {
     }
 }
 
-char16_t* decodePlain(std::span<const std::uint8_t> bytes, char16_t* to, bool& surrogates) {
-    const std::size_t units = bytes.size() / 2;
-    // An empty field may come with no bytes at all, not even a pointer.
-    surrogates = units != 0 && copyUnitsFindingSurrogates(bytes.data(), units, to);
-    return to + units;
-}
-
 // A 00 byte where a unit would start switches between one-byte units (0x00bb) and two-byte
-// units; the stream starts in the one-byte mode.
-char16_t* decodeCompressed(std::span<const std::uint8_t> bytes, char16_t* to) {
+// units; the stream starts in the one-byte mode. Compressed text is rare and short: always
+// looked through for lone surrogates.
+char16_t* decodeCompressedTextInto(std::span<const std::uint8_t> bytes, char16_t* to) {
+    char16_t* const start = to;
     const std::size_t n = bytes.size();
     bool narrowMode = true;
     std::size_t i = 2;
@@ -107,25 +104,8 @@ char16_t* decodeCompressed(std::span<const std::uint8_t> bytes, char16_t* to) {
             i += 2;
         }
     }
+    replaceLoneSurrogates(start, static_cast<std::size_t>(to - start));
     return to;
-}
-
-bool isCompressed(std::span<const std::uint8_t> bytes) {
-    return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE;
-}
-
-}  // namespace
-
-std::size_t decodedUnitsAtMost(std::span<const std::uint8_t> bytes) {
-    return isCompressed(bytes) ? bytes.size() - 2 : bytes.size() / 2;
-}
-
-char16_t* decodeTextInto(std::span<const std::uint8_t> bytes, char16_t* to) {
-    bool surrogates = true;  // compressed text is rare and short: always looked through
-    char16_t* const end =
-        isCompressed(bytes) ? decodeCompressed(bytes, to) : decodePlain(bytes, to, surrogates);
-    if (surrogates) replaceLoneSurrogates(to, static_cast<std::size_t>(end - to));
-    return end;
 }
 
 std::u16string decodeText(std::span<const std::uint8_t> bytes) {
@@ -136,9 +116,9 @@ std::u16string decodeText(std::span<const std::uint8_t> bytes) {
 
 std::u16string decodePlainUtf16(std::span<const std::uint8_t> bytes) {
     std::u16string out(bytes.size() / 2, u'\0');
-    bool surrogates = false;
-    decodePlain(bytes, out.data(), surrogates);
-    if (surrogates) replaceLoneSurrogates(out.data(), out.size());
+    if (!out.empty() && copyUnitsFindingSurrogates(bytes.data(), out.size(), out.data())) {
+        replaceLoneSurrogates(out.data(), out.size());
+    }
     return out;
 }
 

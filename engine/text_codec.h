@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/utf16_copy.h"
+
 namespace jet {
 
 // How a text may be stored: columns flagged for compression may use Jet's compressed form;
@@ -28,8 +30,25 @@ std::vector<std::uint8_t> encodeText(std::u16string_view text, TextStorage stora
 // text of a table straight into one buffer. Units come out as stored, characters beyond the BMP
 // as their surrogate pairs; a lone surrogate (only a damaged file holds one) becomes U+FFFD so
 // that every text handed out is well-formed UTF-16. An odd trailing byte is dropped.
-std::size_t decodedUnitsAtMost(std::span<const std::uint8_t> bytes);
-char16_t* decodeTextInto(std::span<const std::uint8_t> bytes, char16_t* to);
+inline bool isCompressedText(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE;
+}
+inline std::size_t decodedUnitsAtMost(std::span<const std::uint8_t> bytes) {
+    return isCompressedText(bytes) ? bytes.size() - 2 : bytes.size() / 2;
+}
+char16_t* decodeCompressedTextInto(std::span<const std::uint8_t> bytes, char16_t* to);
+void replaceLoneSurrogates(char16_t* units, std::size_t count);
+// The reader calls this once per text of a table: the plain form, nearly every text, is
+// handled here, where the reader's loop can take it in.
+inline char16_t* decodeTextInto(std::span<const std::uint8_t> bytes, char16_t* to) {
+    if (isCompressedText(bytes)) return decodeCompressedTextInto(bytes, to);
+    // An empty field may come with no bytes at all, not even a pointer.
+    const std::size_t units = bytes.size() / 2;
+    if (units != 0 && copyUnitsFindingSurrogates(bytes.data(), units, to)) {
+        replaceLoneSurrogates(to, units);
+    }
+    return to + units;
+}
 std::u16string decodeText(std::span<const std::uint8_t> bytes);
 
 // Plain UTF-16LE without the compressed form, as table and column names are stored.
