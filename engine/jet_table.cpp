@@ -50,16 +50,6 @@ Table::Kind Table::kindOf(ColumnType type) {
     }
 }
 
-// Values were added row by row in column order: the one before (row, column) in the same
-// buffer is in the same row's previous column of that buffer, else in the previous row's last.
-std::size_t Table::start(std::size_t row, std::size_t column) const {
-    const ColumnData& data = data_[column];
-    if (data.previous != kNone) return static_cast<std::size_t>(data_[data.previous].words[row]);
-    if (row == 0) return 0;
-    const std::size_t last = data.kind == Kind::Text ? lastText_ : lastBytes_;
-    return static_cast<std::size_t>(data_[last].words[row - 1]);
-}
-
 Value Table::value(std::size_t row, std::size_t column) const {
     const ColumnData& data = data_[column];
     if (!data.present[row]) return std::monostate{};
@@ -86,14 +76,6 @@ Value Table::value(std::size_t row, std::size_t column) const {
 
 bool Table::isNull(std::size_t row, std::size_t column) const {
     return !data_[column].present[row];
-}
-
-std::optional<std::u16string_view> Table::textView(std::size_t row, std::size_t column) const {
-    const ColumnData& data = data_[column];
-    if (data.kind != Kind::Text || !data.present[row]) return std::nullopt;
-    const std::size_t from = start(row, column);
-    return std::u16string_view(text_.data() + from,
-                               static_cast<std::size_t>(data.words[row]) - from);
 }
 
 void Table::reserveText(std::size_t units) {

@@ -39,8 +39,15 @@ class Table {
     Value value(std::size_t row, std::size_t column) const;
     bool isNull(std::size_t row, std::size_t column) const;
     // The text in `row` and `column` without copying it: empty when the value is null or not a
-    // Text or Memo. Valid as long as the table and until the next row is added.
-    std::optional<std::u16string_view> textView(std::size_t row, std::size_t column) const;
+    // Text or Memo. Valid as long as the table and until the next row is added. Defined here:
+    // a bank's load calls it for every text.
+    std::optional<std::u16string_view> textView(std::size_t row, std::size_t column) const {
+        const ColumnData& data = data_[column];
+        if (data.kind != Kind::Text || !data.present[row]) return std::nullopt;
+        const std::size_t from = start(row, column);
+        return std::u16string_view(text_.data() + from,
+                                   static_cast<std::size_t>(data.words[row]) - from);
+    }
     // Every value of one row, in column order.
     std::vector<Value> row(std::size_t row) const;
     // Every row; a copy of the whole table, meant for tests and small tables.
@@ -107,7 +114,17 @@ class Table {
 
     static Kind kindOf(ColumnType type);
     void growText(std::size_t units);
-    std::size_t start(std::size_t row, std::size_t column) const;
+    // Values were added row by row in column order: the one before (row, column) in the same
+    // buffer is in the same row's previous column of that buffer, else in the previous row's
+    // last.
+    std::size_t start(std::size_t row, std::size_t column) const {
+        const ColumnData& data = data_[column];
+        if (data.previous != kNone)
+            return static_cast<std::size_t>(data_[data.previous].words[row]);
+        if (row == 0) return 0;
+        const std::size_t last = data.kind == Kind::Text ? lastText_ : lastBytes_;
+        return static_cast<std::size_t>(data_[last].words[row - 1]);
+    }
     std::size_t bufferEnd(Kind kind) const {
         return kind == Kind::Text ? textSize_ : bytes_.size();
     }
