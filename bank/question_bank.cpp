@@ -34,6 +34,8 @@ class ResultColumn {
     db::Field field() { return query_.field(index()); }
     // The stored text, when the value is a Text or Memo that is not null.
     std::optional<std::u16string_view> storedText() { return query_.storedText(index()); }
+    // The stored number, when the value is a Byte, Integer or Long that is not null.
+    std::optional<std::int32_t> storedInteger() { return query_.storedInteger(index()); }
 
   private:
     std::size_t index() {
@@ -53,6 +55,7 @@ class ResultColumn {
 // Whatever the ID column holds or lacks, the row still gets an identifier: 0 stands for "none".
 std::int32_t readIdentifier(ResultColumn& column, std::int32_t rowsRead) {
     try {
+        if (const auto id = column.storedInteger()) return *id;  // the common case, no Field
         const db::Field id = column.field();
         return id.isNull() ? 0 : id.asInteger();
     } catch (...) {

@@ -94,11 +94,10 @@ std::size_t Query::fieldIndex(std::u16string_view name) const {
     return *column;
 }
 
-std::size_t Query::currentRow(std::size_t index) const {
+void Query::throwNoField(std::size_t index) const {
     if (!table_) throw Error("查询没有打开，没有字段。");
     if (index >= table_->columns().size()) throw Error("查询结果中没有这个字段。");
-    if (eof()) throw Error("没有当前记录：已经越过最后一行。");
-    return order_[position_];
+    throw Error("没有当前记录：已经越过最后一行。");
 }
 
 Field Query::field(std::size_t index) const {
@@ -108,8 +107,20 @@ Field Query::field(std::size_t index) const {
     return Field(column, table_->value(row, index));
 }
 
-std::optional<std::u16string_view> Query::storedText(std::size_t index) const {
-    return table_->textView(currentRow(index), index);
+std::optional<std::int32_t> Query::storedInteger(std::size_t index) const {
+    const std::size_t row = currentRow(index);
+    switch (table_->columns()[index].type) {
+        case jet::ColumnType::Byte:
+        case jet::ColumnType::Integer:
+        case jet::ColumnType::Long:  // all within 32 bits, as asInteger() takes them
+            break;
+        default:
+            return std::nullopt;
+    }
+    if (const auto value = table_->storedInteger(row, index)) {
+        return static_cast<std::int32_t>(*value);
+    }
+    return std::nullopt;
 }
 
 }  // namespace db

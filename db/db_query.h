@@ -9,10 +9,7 @@
 
 #include "db/db_connection.h"
 #include "db/db_field.h"
-
-namespace jet {
-struct Table;
-}
+#include "engine/jet_table.h"
 
 namespace db {
 
@@ -57,11 +54,24 @@ class Query {
     // The text in that column of the current row, without building a Field: empty when the
     // value is null or not a Text or Memo (field() tells those apart). Same errors as field();
     // the view is valid until the query is closed or opened again.
-    std::optional<std::u16string_view> storedText(std::size_t index) const;
+    std::optional<std::u16string_view> storedText(std::size_t index) const {
+        return table_->textView(currentRow(index), index);
+    }
+    // The value in that column of the current row when the column is a Byte, Integer or Long
+    // and the value is not null, without building a Field; else empty (field() tells the rest).
+    // Same errors as field().
+    std::optional<std::int32_t> storedInteger(std::size_t index) const;
 
   private:
-    // The table row of the current record, after the checks every field access makes.
-    std::size_t currentRow(std::size_t index) const;
+    // The table row of the current record, after the checks every field access makes; a bank's
+    // load makes them for every field, so the passing case is defined here.
+    std::size_t currentRow(std::size_t index) const {
+        if (table_ && index < table_->columns().size() && position_ < order_.size()) {
+            return order_[position_];
+        }
+        throwNoField(index);
+    }
+    [[noreturn]] void throwNoField(std::size_t index) const;
 
     Connection* connection_ = nullptr;
     std::u16string commandText_;

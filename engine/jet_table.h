@@ -48,6 +48,14 @@ class Table {
         return std::u16string_view(text_.data() + from,
                                    static_cast<std::size_t>(data.words[row]) - from);
     }
+    // The whole number in `row` and `column` as stored, without building a Value: empty when the
+    // value is null or the column is not of an integer type (Byte, Integer, Long, Currency; a
+    // Currency is stored in ten-thousandths).
+    std::optional<std::int64_t> storedInteger(std::size_t row, std::size_t column) const {
+        const ColumnData& data = data_[column];
+        if (data.kind != Kind::Integer || !data.present[row]) return std::nullopt;
+        return static_cast<std::int64_t>(data.words[row]);
+    }
     // Every value of one row, in column order.
     std::vector<Value> row(std::size_t row) const;
     // Every row; a copy of the whole table, meant for tests and small tables.

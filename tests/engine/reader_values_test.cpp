@@ -140,6 +140,21 @@ TEST(ReaderValues, EveryColumnTypeDecodes) {
     EXPECT_EQ(table.value(2, 12), text(u""));
     EXPECT_TRUE(table.isNull(2, 13));
     EXPECT_EQ(table.value(2, 14), text(u""));
+
+    // The shortcuts that skip building a Value agree with value() on every cell: a whole number
+    // of an integer type as stored (Currency in ten-thousandths), a text as a view.
+    for (std::size_t r = 0; r < table.rowCount(); ++r) {
+        for (std::size_t c = 0; c < 15; ++c) {
+            const Value value = table.value(r, c);
+            const auto* number = std::get_if<std::int64_t>(&value);
+            EXPECT_EQ(table.storedInteger(r, c), number ? std::optional(*number) : std::nullopt)
+                << r << ", " << c;
+            const auto* words = std::get_if<std::u16string>(&value);
+            EXPECT_EQ(table.textView(r, c),
+                      words ? std::optional<std::u16string_view>(*words) : std::nullopt)
+                << r << ", " << c;
+        }
+    }
 }
 
 TEST(ReaderValues, ColumnsMissingFromOlderRowsAreNull) {
