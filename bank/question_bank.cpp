@@ -112,7 +112,7 @@ void loadQuestionBank(const std::string& folder, const std::string& password,
             std::string question = readText(questionColumn);
             std::string answer = readText(answerColumn);
             ++rowsRead;
-            questions.push_back({id != 0 ? id : rowsRead, std::move(question), std::move(answer)});
+            questions.emplace_back(id != 0 ? id : rowsRead, std::move(question), std::move(answer));
             questionCount = rowsRead;
             query.next();
         }

@@ -44,9 +44,8 @@ std::optional<std::vector<std::pair<std::int64_t, std::size_t>>> integerKeys(
 bool integersInOrder(const jet::Table& table, std::size_t column, bool descending) {
     std::int64_t previous = 0;
     for (std::size_t i = 0; i < table.rowCount(); ++i) {
-        const jet::Value value = table.value(i, column);
-        const auto* integer = std::get_if<std::int64_t>(&value);
-        if (integer == nullptr) return false;
+        const auto integer = table.storedInteger(i, column);  // what value() holds, unbuilt
+        if (!integer) return false;
         if (i > 0 && (descending ? *integer > previous : *integer < previous)) return false;
         previous = *integer;
     }
