@@ -55,7 +55,8 @@ class Query {
     // value is null or not a Text or Memo (field() tells those apart). Same errors as field();
     // the view is valid until the query is closed or opened again.
     std::optional<std::u16string_view> storedText(std::size_t index) const {
-        return table_->textView(currentRow(index), index);
+        const std::size_t row = currentRow(index);  // first: it checks that there is a table
+        return table_->textView(row, index);
     }
     // The value in that column of the current row when the column is a Byte, Integer or Long
     // and the value is not null, without building a Field; else empty (field() tells the rest).
