@@ -1,7 +1,7 @@
 // UTF-16 to UTF-8 on long mixed texts, against a one-unit-at-a-time reference: the converter
-// takes Chinese text four units at a time and short texts through a buffer of its own, so
-// every kind of unit must come out right at every position and on both sides of that buffer's
-// size.
+// takes Chinese text eight or four units at a time and short texts through a buffer of its own,
+// so every kind of unit must come out right at every position and on both sides of that
+// buffer's size.
 
 #include "engine/utf8_text.h"
 
