@@ -10,7 +10,6 @@ namespace jet::read {
 
 namespace {
 
-constexpr std::size_t kFieldHeader = 12;
 constexpr std::uint32_t kLengthMask = 0x3FFFFFFF;
 constexpr std::uint32_t kKindMask = 0xC0000000;
 constexpr std::uint32_t kKindInline = 0x80000000;
@@ -23,8 +22,8 @@ constexpr std::size_t kChainLink = 4;
 LongValueReader::LongValueReader(const PageSource& source, ReadBudget& budget)
     : source_(source), budget_(budget) {}
 
-std::span<const std::uint8_t> LongValueReader::read(const RowRef& row,
-                                                    std::span<const std::uint8_t> field) {
+std::span<const std::uint8_t> LongValueReader::readStored(const RowRef& row,
+                                                          std::span<const std::uint8_t> field) {
     if (field.size() < kFieldHeader) throwDamagedRow(row.page, row.row, "长值字段太短");
     const std::uint32_t header = loadU32(field.data());
     const std::uint32_t length = header & kLengthMask;

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/byte_order.h"
 #include "engine/read_budget.h"
 #include "engine/read_data_page.h"
 #include "engine/read_page_source.h"
@@ -22,9 +23,24 @@ class LongValueReader {
     // The value's bytes. The span points into `row`, into a page this reader holds or into a
     // buffer of this reader, and stays valid until the next call. `row` is the row holding
     // `field`, for messages.
-    std::span<const std::uint8_t> read(const RowRef& row, std::span<const std::uint8_t> field);
+    std::span<const std::uint8_t> read(const RowRef& row, std::span<const std::uint8_t> field) {
+        // A short memo is kept in its row, as most of a bank's are: taken here, in the row loop,
+        // when it is sound; anything else (and any damage) takes the full way.
+        if (field.size() >= kFieldHeader && (field[3] & 0xC0) == 0x80) {
+            const std::uint32_t length = loadU32(field.data()) & 0x3FFFFFFF;
+            if (kFieldHeader + std::size_t{length} <= field.size()) {
+                budget_.charge(length, row);
+                return field.subspan(kFieldHeader, length);
+            }
+        }
+        return readStored(row, field);
+    }
 
   private:
+    static constexpr std::size_t kFieldHeader = 12;  // length and kind, pointer, reserved
+
+    std::span<const std::uint8_t> readStored(const RowRef& row,
+                                             std::span<const std::uint8_t> field);
     std::span<const std::uint8_t> readChain(const RowRef& row, std::uint32_t pointer,
                                             std::uint32_t length);
     // The row a long-value pointer names. Long values of neighbouring rows mostly share a page,

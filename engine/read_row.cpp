@@ -73,8 +73,12 @@ std::size_t RowDecoder::varOffset(const RowRef& row, const Layout& layout, std::
 void RowDecoder::decodeInto(const RowRef& row, Table& out) {
     const Layout layout = parse(row);
     const std::uint8_t* const bytes = row.bytes.data();
-    for (std::size_t c = 0; c < plan_.size(); ++c) {
-        const Step step = plan_[c];
+    // The plan's bounds are read once: the calls below could change any member as far as the
+    // compiler can tell, and would make it read them again for every column.
+    const Step* const plan = plan_.data();
+    const std::size_t columns = plan_.size();
+    for (std::size_t c = 0; c < columns; ++c) {
+        const Step step = plan[c];
         if (step.path == Path::Other) {
             decodeColumn(row, layout, c, out);
             continue;
