@@ -9,11 +9,14 @@ namespace {
 
 // Unused text room worth giving back (2 MB).
 constexpr std::size_t kSpareTextUnits = std::size_t{1} << 20;
+// Rows a table has room for before it first grows.
+constexpr std::size_t kFirstRowRoom = 16;
 
 }  // namespace
 
 Table::Table(std::u16string name, std::vector<ColumnInfo> columns)
     : name_(std::move(name)), columns_(std::move(columns)), data_(columns_.size()) {
+    growRows(kFirstRowRoom);
     for (std::size_t c = 0; c < columns_.size(); ++c) {
         ColumnData& data = data_[c];
         data.kind = kindOf(columns_[c].type);
@@ -101,10 +104,17 @@ std::vector<std::vector<Value>> Table::copyRows() const {
 }
 
 void Table::reserveRows(std::size_t rows) {
+    // One more than asked: room for a next row stays after the last one, so that endRow() does
+    // not double the storage just as the table is complete.
+    if (rows >= rowRoom_) growRows(rows + 1);
+}
+
+void Table::growRows(std::size_t rows) {
     for (ColumnData& data : data_) {
-        data.words.reserve(rows);
-        data.present.reserve(rows);
+        data.words.resize(rows);
+        data.present.resize(rows);
     }
+    rowRoom_ = rows;
 }
 
 void Table::releaseSpareText() {
@@ -118,8 +128,7 @@ void Table::appendNull(std::size_t column) {
     ColumnData& data = data_[column];
     // A null text or byte string still marks where the next value starts.
     const bool buffered = data.kind == Kind::Text || data.kind == Kind::Bytes;
-    data.words.push_back(buffered ? bufferEnd(data.kind) : 0);
-    data.present.push_back(false);
+    put(data, buffered ? bufferEnd(data.kind) : 0, 0);
 }
 
 void Table::append(std::size_t column, const Value& value) {
@@ -151,8 +160,7 @@ void Table::append(std::size_t column, const Value& value) {
             numerics_.push_back(std::get<Numeric>(value));
             break;
     }
-    data.words.push_back(word);
-    data.present.push_back(true);
+    put(data, word, 1);
 }
 
 }  // namespace jet

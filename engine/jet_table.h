@@ -79,9 +79,7 @@ class Table {
     // The same for a whole number in a column of an integer type (Byte, Integer, Long,
     // Currency), without building a jet::Value: the reader's path for every such value.
     void appendInteger(std::size_t column, std::int64_t value) {
-        ColumnData& data = data_[column];
-        data.words.push_back(static_cast<std::uint64_t>(value));
-        data.present.push_back(1);
+        put(data_[column], static_cast<std::uint64_t>(value), 1);
     }
     // Room for a text of at most `units` units at the end of the text buffer, uninitialised: the
     // reader decodes straight into it and then calls endText() with where the text ends.
@@ -100,10 +98,11 @@ class Table {
     std::vector<std::uint8_t>& bytesBuffer() { return bytes_; }
     void endValue(std::size_t column) {
         ColumnData& data = data_[column];
-        data.words.push_back(bufferEnd(data.kind));
-        data.present.push_back(1);
+        put(data, bufferEnd(data.kind), 1);
     }
-    void endRow() { ++rowCount_; }
+    void endRow() {
+        if (++rowCount_ == rowRoom_) growRows(2 * rowRoom_);
+    }
 
   private:
     enum class Kind : std::uint8_t { Boolean, Integer, Real, Text, Bytes, Numeric };
@@ -111,9 +110,11 @@ class Table {
     struct ColumnData {
         Kind kind = Kind::Integer;
         // Per row: the integer, the double's bits, the Boolean, the index into `numerics_`, or
-        // for texts and byte strings where the value ends in its buffer.
-        std::vector<std::uint64_t> words;
-        std::vector<std::uint8_t> present;  // bytes, not bits: filled once per value
+        // for texts and byte strings where the value ends in its buffer. Both hold rowRoom_
+        // entries, of which the first rowCount_ (and the row being filled) are in use; the rest
+        // is never written before use.
+        std::vector<std::uint64_t, UninitializedAllocator<std::uint64_t>> words;
+        std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>> present;  // bytes, not bits
         // The column of the same buffer before this one in column order, if any: its value in
         // the same row ends where this column's value starts.
         std::size_t previous = kNone;
@@ -122,6 +123,13 @@ class Table {
 
     static Kind kindOf(ColumnType type);
     void growText(std::size_t units);
+    // Every column has room for the row being filled (rowRoom_ > rowCount_ whenever a value is
+    // added), so that adding one is two stores, with the check once per row in endRow().
+    void put(ColumnData& data, std::uint64_t word, std::uint8_t present) {
+        data.words[rowCount_] = word;
+        data.present[rowCount_] = present;
+    }
+    void growRows(std::size_t rows);
     // Values were added row by row in column order: the one before (row, column) in the same
     // buffer is in the same row's previous column of that buffer, else in the previous row's
     // last.
@@ -149,6 +157,7 @@ class Table {
     std::vector<std::uint8_t> bytes_;
     std::vector<Numeric> numerics_;
     std::size_t rowCount_ = 0;
+    std::size_t rowRoom_ = 0;
 };
 
 }  // namespace jet
