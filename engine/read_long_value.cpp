@@ -10,9 +10,6 @@ namespace jet::read {
 
 namespace {
 
-constexpr std::uint32_t kLengthMask = 0x3FFFFFFF;
-constexpr std::uint32_t kKindMask = 0xC0000000;
-constexpr std::uint32_t kKindInline = 0x80000000;
 constexpr std::uint32_t kKindOneRow = 0x40000000;
 constexpr std::uint32_t kKindChain = 0x00000000;
 constexpr std::size_t kChainLink = 4;

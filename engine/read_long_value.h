@@ -26,9 +26,11 @@ class LongValueReader {
     std::span<const std::uint8_t> read(const RowRef& row, std::span<const std::uint8_t> field) {
         // A short memo is kept in its row, as most of a bank's are: taken here, in the row loop,
         // when it is sound; anything else (and any damage) takes the full way.
-        if (field.size() >= kFieldHeader && (field[3] & 0xC0) == 0x80) {
-            const std::uint32_t length = loadU32(field.data()) & 0x3FFFFFFF;
-            if (kFieldHeader + std::size_t{length} <= field.size()) {
+        if (field.size() >= kFieldHeader) {
+            const std::uint32_t header = loadU32(field.data());
+            const std::uint32_t length = header & kLengthMask;
+            if ((header & kKindMask) == kKindInline &&
+                kFieldHeader + std::size_t{length} <= field.size()) {
                 budget_.charge(length, row);
                 return field.subspan(kFieldHeader, length);
             }
@@ -37,7 +39,11 @@ class LongValueReader {
     }
 
   private:
-    static constexpr std::size_t kFieldHeader = 12;  // length and kind, pointer, reserved
+    // The field's header: a 32-bit length and kind, the pointer, four reserved bytes.
+    static constexpr std::size_t kFieldHeader = 12;
+    static constexpr std::uint32_t kLengthMask = 0x3FFFFFFF;
+    static constexpr std::uint32_t kKindMask = 0xC0000000;
+    static constexpr std::uint32_t kKindInline = 0x80000000;
 
     std::span<const std::uint8_t> readStored(const RowRef& row,
                                              std::span<const std::uint8_t> field);

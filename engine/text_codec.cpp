@@ -1,7 +1,6 @@
 #include "engine/text_codec.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine/jet_error.h"
 #include "engine/utf16_copy.h"
