@@ -37,8 +37,51 @@ QSize EntrySize(const QByteArray& bytes, int index) {
     return QSize(width == 0 ? 256 : width, height == 0 ? 256 : height);
 }
 
-// Decodes image `index` of an icon file held in memory, through the icon reader only.
+// Images of 32 bits with their own alpha, the usual form of the small sizes, are decoded here:
+// Qt's icon reader is a plugin, and finding and loading it costs about a millisecond of the
+// program's start-up. The entry is a bitmap without its file header whose height counts the colour
+// rows and the mask rows together; rows run bottom up, each pixel blue, green, red, alpha. With
+// alpha present the mask adds nothing (Qt's reader ignores it too). Any other form, and an image
+// whose alpha is zero throughout (an old icon that relies on its mask), goes to Qt's reader: a
+// null image here only means "not this form".
+QImage DecodeAlphaBitmapEntry(const QByteArray& bytes, int index) {
+    constexpr qint64 kInfoHeaderSize = 40;
+    const qsizetype entry = kDirectoryHeaderSize + index * kDirectoryEntrySize;
+    const qint64 length = U32(bytes, entry + 8);
+    const qint64 offset = U32(bytes, entry + 12);  // inside the file: IconDirectoryComplete
+    if (length < kInfoHeaderSize || U32(bytes, offset) != kInfoHeaderSize) return {};
+    const qint64 width = qint32(U32(bytes, offset + 4));
+    const qint64 doubleHeight = qint32(U32(bytes, offset + 8));
+    const std::uint32_t bits = U16(bytes, offset + 14);
+    const std::uint32_t compression = U32(bytes, offset + 16);
+    if (width <= 0 || width > 256 || doubleHeight <= 0 || doubleHeight % 2 != 0 ||
+        doubleHeight / 2 > 256 || bits != 32 || compression != 0) {
+        return {};
+    }
+    const qint64 height = doubleHeight / 2;
+    const qint64 maskRowBytes = (width + 31) / 32 * 4;
+    if (kInfoHeaderSize + height * (width * 4 + maskRowBytes) > length) return {};
+
+    QImage image(int(width), int(height), QImage::Format_ARGB32);
+    if (image.isNull()) return {};
+    const auto* pixels =
+        reinterpret_cast<const std::uint8_t*>(bytes.constData()) + offset + kInfoHeaderSize;
+    std::uint32_t alphaSeen = 0;
+    for (qint64 row = 0; row < height; ++row, pixels += width * 4) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(int(height - 1 - row)));
+        for (qint64 x = 0; x < width; ++x) {
+            const std::uint8_t* p = pixels + 4 * x;
+            line[x] = qRgba(p[2], p[1], p[0], p[3]);
+            alphaSeen |= p[3];
+        }
+    }
+    return alphaSeen != 0 ? image : QImage();
+}
+
+// Decodes image `index` of an icon file held in memory: by the loop above when it can, else
+// through Qt's icon reader only (a file of another kind is never read as that kind).
 QImage DecodeEntry(const QByteArray& bytes, int index) {
+    if (QImage own = DecodeAlphaBitmapEntry(bytes, index); !own.isNull()) return own;
     QByteArray copy = bytes;  // shared, not copied: QBuffer only reads it
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);

@@ -1,5 +1,6 @@
 // The readers of the two optional side files: a bitmap counts only when all of its pixel data is
 // in the file, and an icon only when it is an icon file that holds at least one image.
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -68,6 +69,38 @@ QByteArray RunLengthBitmap(quint32 declaredSize, bool withEnd) {
     // Row 0: four pixels of colour 1; end of line; row 1 the same; end of bitmap.
     const char runs[] = {4, 1, 0, 0, 4, 1, 0, 0, 0, 1};
     bytes.append(runs, withEnd ? 10 : 6);
+    return bytes;
+}
+
+// An icon file of one 32-bit image written by hand: directory, bitmap header (its height counting
+// the mask rows too), colour rows bottom up, then the mask. `alpha` gives each pixel's alpha;
+// the mask marks every third pixel transparent whatever the alpha says.
+QByteArray HandMadeIcon(int width, int height, int (*alpha)(int x, int y)) {
+    const int maskRowBytes = (width + 31) / 32 * 4;
+    const int imageBytes = 40 + height * (width * 4 + maskRowBytes);
+    QByteArray bytes(6 + 16 + imageBytes, '\0');
+    bytes[2] = 1;  // an icon
+    bytes[4] = 1;  // one image
+    bytes[6] = char(width), bytes[7] = char(height);
+    bytes[6 + 4] = 1, bytes[6 + 6] = 32;
+    PutU32(bytes, 6 + 8, quint32(imageBytes));
+    PutU32(bytes, 6 + 12, 22);
+    PutU32(bytes, 22, 40);
+    PutU32(bytes, 22 + 4, quint32(width));
+    PutU32(bytes, 22 + 8, quint32(2 * height));
+    bytes[22 + 12] = 1, bytes[22 + 14] = 32;
+    int at = 22 + 40;
+    for (int row = 0; row < height; ++row) {
+        const int y = height - 1 - row;
+        for (int x = 0; x < width; ++x, at += 4) {
+            bytes[at] = char(x * 9), bytes[at + 1] = char(y * 13), bytes[at + 2] = char(x + y);
+            bytes[at + 3] = char(alpha(x, y));
+        }
+    }
+    for (int row = 0; row < height; ++row, at += maskRowBytes) {
+        for (int x = 0; x < width; x += 3)
+            bytes[at + x / 8] = char(bytes[at + x / 8] | (0x80 >> (x % 8)));
+    }
     return bytes;
 }
 
@@ -244,6 +277,32 @@ class SideFileReadersTest : public QObject {
         QCOMPARE(icon.pixmap(QSize(24, 24)).size(), QSize(24, 24));
         QCOMPARE(icon.pixmap(QSize(512, 512)).size(), QSize(256, 256));
         QCOMPARE(icon.actualSize(QSize(40, 40)), QSize(40, 40));
+    }
+
+    // Icons of 32 bits with alpha are decoded by our own loop (the common form, read without
+    // loading Qt's icon plugin); every icon must come out as Qt's reader decodes it.
+    void iconImagesMatchQtsReader_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("alpha of every value, mask disagreeing")
+            << HandMadeIcon(16, 16, [](int x, int y) { return (x * 16 + y * 7) % 256; });
+        QTest::newRow("width not a multiple of 32, not square")
+            << HandMadeIcon(20, 12, [](int x, int) { return x < 10 ? 255 : 40; });
+        QTest::newRow("alpha zero throughout: the mask decides")
+            << HandMadeIcon(16, 16, [](int, int) { return 0; });
+        QTest::newRow("written by Qt")
+            << testsupport::EncodedImage(Gradient(32, 32, QImage::Format_ARGB32), "ICO");
+    }
+
+    void iconImagesMatchQtsReader() {
+        QFETCH(QByteArray, bytes);
+        const QIcon icon = platform::ReadIconFile(Write(QStringLiteral("i.ico"), bytes));
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "ico");
+        const auto format = QImage::Format_ARGB32_Premultiplied;
+        const QImage drawn = reader.read().convertToFormat(format);
+        QVERIFY(!drawn.isNull());
+        QCOMPARE(icon.pixmap(drawn.size()).toImage().convertToFormat(format), drawn);
     }
 
     void missingIconIsNull() {
