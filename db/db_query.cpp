@@ -1,7 +1,6 @@
 #include "db/db_query.h"
 
 #include <new>
-#include <numeric>
 #include <optional>
 
 #include "db/row_order.h"
@@ -50,7 +49,7 @@ void Query::open() {
         throw Error("内存不足，无法读取表" + quotedName(command.table) + "。");
     }
 
-    std::vector<std::size_t> order;
+    RowOrder order = RowOrder::stored(table->rowCount());
     if (command.orderColumn) {
         const auto column = findColumn(*table, *command.orderColumn);
         if (!column) {
@@ -58,9 +57,6 @@ void Query::open() {
                         quotedName(command.table) + "中。");
         }
         order = sortedRowOrder(*table, *column, command.descending);
-    } else {
-        order.resize(table->rowCount());
-        std::iota(order.begin(), order.end(), std::size_t{0});
     }
     table_ = std::move(table);
     order_ = std::move(order);
@@ -69,7 +65,7 @@ void Query::open() {
 
 void Query::close() {
     table_.reset();
-    order_.clear();
+    order_ = RowOrder();
     position_ = 0;
 }
 

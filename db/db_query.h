@@ -9,6 +9,7 @@
 
 #include "db/db_connection.h"
 #include "db/db_field.h"
+#include "db/row_order.h"
 #include "engine/jet_table.h"
 
 namespace db {
@@ -77,7 +78,7 @@ class Query {
     Connection* connection_ = nullptr;
     std::u16string commandText_;
     std::unique_ptr<jet::Table> table_;
-    std::vector<std::size_t> order_;  // row indexes in result order
+    RowOrder order_;  // table rows in result order
     std::size_t position_ = 0;
 };
 

@@ -54,13 +54,16 @@ bool integersInOrder(const jet::Table& table, std::size_t column, bool descendin
 
 }  // namespace
 
-std::vector<std::size_t> sortedRowOrder(const jet::Table& table, std::size_t column,
-                                        bool descending) {
+std::vector<std::size_t> RowOrder::indexes() const {
+    if (!rows_.empty()) return rows_;
+    std::vector<std::size_t> all(count_);
+    std::iota(all.begin(), all.end(), std::size_t{0});
+    return all;
+}
+
+RowOrder sortedRowOrder(const jet::Table& table, std::size_t column, bool descending) {
+    if (integersInOrder(table, column, descending)) return RowOrder::stored(table.rowCount());
     std::vector<std::size_t> order(table.rowCount());
-    if (integersInOrder(table, column, descending)) {
-        std::iota(order.begin(), order.end(), std::size_t{0});
-        return order;
-    }
     if (auto keys = integerKeys(table, column)) {
         // The row index breaks ties, which keeps them in stored order in both directions.
         if (descending) {
@@ -72,7 +75,7 @@ std::vector<std::size_t> sortedRowOrder(const jet::Table& table, std::size_t col
         }
         std::transform(keys->begin(), keys->end(), order.begin(),
                        [](const auto& key) { return key.second; });
-        return order;
+        return RowOrder::listed(std::move(order));
     }
     // The table builds a value on every call; take each one once rather than per comparison.
     std::vector<jet::Value> values;
@@ -89,7 +92,7 @@ std::vector<std::size_t> sortedRowOrder(const jet::Table& table, std::size_t col
             return compareValues(values[a], values[b]) < 0;
         });
     }
-    return order;
+    return RowOrder::listed(std::move(order));
 }
 
 }  // namespace db

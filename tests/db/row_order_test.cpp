@@ -58,7 +58,8 @@ TEST(RowOrder, MatchesAStableSortByTypedValue) {
         const jet::Table table =
             tableOf(rows, texts ? jet::ColumnType::Text : jet::ColumnType::Long);
         for (const bool descending : {false, true}) {
-            EXPECT_EQ(db::sortedRowOrder(table, 0, descending), expectedOrder(rows, descending))
+            EXPECT_EQ(db::sortedRowOrder(table, 0, descending).indexes(),
+                      expectedOrder(rows, descending))
                 << "round " << round << (descending ? " DESC" : " ASC");
         }
     }
@@ -68,8 +69,8 @@ TEST(RowOrder, ExtremeIntegersAndNulls) {
     const Rows rows = {
         {std::int64_t{INT64_MIN}}, {jet::Value{}}, {jet::Value{}}, {std::int64_t{INT64_MAX}}};
     const jet::Table table = tableOf(rows, jet::ColumnType::Long);
-    EXPECT_EQ(db::sortedRowOrder(table, 0, false), expectedOrder(rows, false));
-    EXPECT_EQ(db::sortedRowOrder(table, 0, true), expectedOrder(rows, true));
+    EXPECT_EQ(db::sortedRowOrder(table, 0, false).indexes(), expectedOrder(rows, false));
+    EXPECT_EQ(db::sortedRowOrder(table, 0, true).indexes(), expectedOrder(rows, true));
 }
 
 TEST(RowOrder, RowsAlreadyInOrderOrInReverse) {
@@ -81,8 +82,8 @@ TEST(RowOrder, RowsAlreadyInOrderOrInReverse) {
     withNulls.push_back({jet::Value{}});
     for (const Rows* rows : {&ascending, &descending, &withNulls}) {
         const jet::Table table = tableOf(*rows, jet::ColumnType::Long);
-        EXPECT_EQ(db::sortedRowOrder(table, 0, false), expectedOrder(*rows, false));
-        EXPECT_EQ(db::sortedRowOrder(table, 0, true), expectedOrder(*rows, true));
+        EXPECT_EQ(db::sortedRowOrder(table, 0, false).indexes(), expectedOrder(*rows, false));
+        EXPECT_EQ(db::sortedRowOrder(table, 0, true).indexes(), expectedOrder(*rows, true));
     }
 }
 
