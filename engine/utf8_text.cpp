@@ -6,6 +6,13 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <tmmintrin.h>
+#define VARNELO_UTF8_SHUFFLES 1
+#else
+#define VARNELO_UTF8_SHUFFLES 0
+#endif
+
 namespace jet {
 
 namespace {
@@ -144,6 +151,63 @@ std::size_t putThreeByteRun(const char16_t* units, std::size_t i, std::size_t si
 std::size_t putThreeByteRun(const char16_t*, std::size_t i, std::size_t, char*&) { return i; }
 #endif
 
+#if VARNELO_UTF8_SHUFFLES
+// With SSSE3 (nearly every x86-64 processor in use) a byte shuffle puts each unit's three bytes
+// in place in one instruction. Each unit becomes lead 0xE0 | c >> 12 and two continuation bytes
+// of six bits each; as 32-bit lanes "lead, 0, middle, last" the shuffle drops every second byte
+// of zeros, and eight units leave as one 16-byte and one 8-byte store: exactly 24 bytes.
+__attribute__((target("ssse3"))) bool putEightShuffled(const char16_t* from, char* to) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const __m128i top = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xF800)));
+    const __m128i notThreeBytes =
+        _mm_or_si128(_mm_cmpeq_epi16(top, _mm_setzero_si128()),
+                     _mm_cmpeq_epi16(top, _mm_set1_epi16(static_cast<short>(0xD800))));
+    if (_mm_movemask_epi8(notThreeBytes) != 0) return false;
+    const __m128i lead = _mm_or_si128(_mm_srli_epi16(units, 12), _mm_set1_epi16(0xE0));
+    const __m128i middle = _mm_and_si128(_mm_srli_epi16(units, 6), _mm_set1_epi16(0x3F));
+    const __m128i last = _mm_slli_epi16(_mm_and_si128(units, _mm_set1_epi16(0x3F)), 8);
+    const __m128i rest =
+        _mm_or_si128(_mm_or_si128(middle, last), _mm_set1_epi16(static_cast<short>(0x8080)));
+    const __m128i drop = _mm_setr_epi8(0, 2, 3, 4, 6, 7, 8, 10, 11, 12, 14, 15, -1, -1, -1, -1);
+    const __m128i first = _mm_shuffle_epi8(_mm_unpacklo_epi16(lead, rest), drop);   // 12 bytes
+    const __m128i second = _mm_shuffle_epi8(_mm_unpackhi_epi16(lead, rest), drop);  // 12 bytes
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                     _mm_or_si128(first, _mm_slli_si128(second, 12)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + 16), _mm_srli_si128(second, 4));
+    return true;
+}
+
+// putThreeByteRun with the shuffle for blocks of eight; a run shorter than eight takes the
+// four-unit steps of the plain way.
+__attribute__((target("ssse3"))) std::size_t putThreeByteRunShuffled(const char16_t* units,
+                                                                     std::size_t i,
+                                                                     std::size_t size, char*& to) {
+    const std::size_t start = i;
+    for (; i + 8 <= size; i += 8, to += 24) {
+        if (!putEightShuffled(units + i, to)) return i;
+    }
+    if (i == size) return i;
+    if (i - start < 8) return putThreeByteRun(units, i, size, to);
+    if (!putEightShuffled(units + size - 8, to - 3 * (i - (size - 8)))) return i;
+    to += 3 * (size - i);
+    return size;
+}
+
+bool processorHasShuffles() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("ssse3") != 0;
+    }();
+    return has;
+}
+#else
+std::size_t putThreeByteRunShuffled(const char16_t* units, std::size_t i, std::size_t size,
+                                    char*& to) {
+    return putThreeByteRun(units, i, size, to);
+}
+bool processorHasShuffles() { return false; }
+#endif
+
 void putThreeBytes(char*& to, char32_t c) {
     to[0] = static_cast<char>(0xE0 | (c >> 12));
     to[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
@@ -155,12 +219,16 @@ void putThreeBytes(char*& to, char32_t c) {
 // as eight.
 constexpr std::size_t kSlack = 2;
 
+using RunOfThreeByteUnits = std::size_t (*)(const char16_t*, std::size_t, std::size_t, char*&);
+
 // Writes the UTF-8 form of `text` to `to`, which has room for 3 bytes per unit and kSlack more,
-// and returns where it ends.
+// and returns where it ends. `Run` converts the runs of three-byte units.
+template <RunOfThreeByteUnits Run>
 char* writeUtf8(std::u16string_view text, char* to) {
     const std::size_t size = text.size();
     for (std::size_t i = 0; i < size; ++i) {
-        i = putThreeByteRun(text.data(), i, size, to);
+        // A run takes at least four units; the last few go one at a time.
+        if (size - i >= 4) i = Run(text.data(), i, size, to);
         if (i == size) break;
         const char16_t c = text[i];
         if (c >= 0x800 && !isSurrogate(c)) {
@@ -190,24 +258,40 @@ char* writeUtf8(std::u16string_view text, char* to) {
 // cache, and copied from there into the string.
 constexpr std::size_t kChunkUnits = 512;
 
-}  // namespace
-
-// The bank converts every question this way at start-up; a question fits one chunk, so its
-// string is allocated once, at its final size.
-std::string utf8FromUtf16(std::u16string_view text) {
+template <RunOfThreeByteUnits Run>
+std::string convert(std::u16string_view text) {
     char buffer[3 * kChunkUnits + kSlack];
-    if (text.size() <= kChunkUnits) return std::string(buffer, writeUtf8(text, buffer));
+    if (text.size() <= kChunkUnits) return std::string(buffer, writeUtf8<Run>(text, buffer));
     std::string out;
     out.reserve(utf8Length(text));
     for (std::size_t i = 0; i < text.size();) {
         std::size_t n = std::min(kChunkUnits, text.size() - i);
         // A surrogate pair stays in one chunk, or each half would become U+FFFD.
         if (i + n < text.size() && isHighSurrogate(text[i + n - 1])) --n;
-        out.append(buffer, writeUtf8(text.substr(i, n), buffer));
+        out.append(buffer, writeUtf8<Run>(text.substr(i, n), buffer));
         i += n;
     }
     return out;
 }
+
+}  // namespace
+
+// The bank converts every question this way at start-up; a question fits one chunk, so its
+// string is allocated once, at its final size.
+std::string utf8FromUtf16(std::u16string_view text) {
+    return processorHasShuffles() ? convert<putThreeByteRunShuffled>(text)
+                                  : convert<putThreeByteRun>(text);
+}
+
+namespace detail {
+
+bool utf8ShufflesAvailable() { return processorHasShuffles(); }
+
+std::string utf8FromUtf16WithoutShuffles(std::u16string_view text) {
+    return convert<putThreeByteRun>(text);
+}
+
+}  // namespace detail
 
 std::u16string utf16FromUtf8(std::string_view text) {
     std::u16string out;

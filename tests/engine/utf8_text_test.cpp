@@ -1,7 +1,7 @@
 // UTF-16 to UTF-8 on long mixed texts, against a one-unit-at-a-time reference: the converter
-// takes Chinese text eight or four units at a time and short texts through a buffer of its own,
-// so every kind of unit must come out right at every position and on both sides of that
-// buffer's size.
+// takes Chinese text eight or four units at a time (with byte shuffles where the processor has
+// them) and short texts through a buffer of its own, so every kind of unit must come out right
+// at every position and on both sides of that buffer's size.
 
 #include "engine/utf8_text.h"
 
@@ -73,12 +73,46 @@ std::u16string mixedText(std::mt19937& random, std::size_t length) {
     return text;
 }
 
-TEST(Utf8FromUtf16, MatchesTheReferenceOnMixedTextsOfEveryLength) {
+// Both ways the converter has with Chinese text: the one this processor takes, and the plain one
+// that processors without byte shuffles take.
+using Converter = std::string (*)(std::u16string_view);
+
+class Utf8FromUtf16Ways : public testing::TestWithParam<Converter> {};
+
+INSTANTIATE_TEST_SUITE_P(BothWays, Utf8FromUtf16Ways,
+                         testing::Values(&jet::utf8FromUtf16,
+                                         &jet::detail::utf8FromUtf16WithoutShuffles),
+                         [](const testing::TestParamInfo<Converter>& info) {
+                             return std::string(info.index == 0 ? "ThisProcessor" : "Plain");
+                         });
+
+TEST_P(Utf8FromUtf16Ways, MatchesTheReferenceOnMixedTextsOfEveryLength) {
     std::mt19937 random(20261216);
     for (std::size_t length = 0; length < 1100; length += 1 + length / 16) {
         for (int sample = 0; sample < 8; ++sample) {
             const std::u16string text = mixedText(random, length);
-            ASSERT_EQ(jet::utf8FromUtf16(text), reference(text)) << "length " << text.size();
+            ASSERT_EQ(GetParam()(text), reference(text)) << "length " << text.size();
+        }
+    }
+}
+
+// Chinese texts of every length up to 40 with one unit of every other kind at every position:
+// each block of eight or four, each overlapping last block and the step back to one unit at a
+// time must see it.
+TEST_P(Utf8FromUtf16Ways, ChineseTextWithOneOtherUnitAnywhere) {
+    const char16_t others[] = {u'A',      u'\0',  u'\u00E9', u'\u07FF', u'\u0800',
+                               u'\uFFFF', 0xD800, 0xDFFF,    u'\uD7FF', u'\uE000'};
+    for (std::size_t length = 1; length <= 40; ++length) {
+        std::u16string text;
+        for (std::size_t i = 0; i < length; ++i) text += static_cast<char16_t>(0x4E00 + 37 * i);
+        ASSERT_EQ(GetParam()(text), reference(text)) << "length " << length;
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const char16_t other : others) {
+                std::u16string odd = text;
+                odd[at] = other;
+                ASSERT_EQ(GetParam()(odd), reference(odd))
+                    << "length " << length << ", unit " << int(other) << " at " << at;
+            }
         }
     }
 }
