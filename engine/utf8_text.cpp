@@ -155,14 +155,16 @@ std::size_t putThreeByteRun(const char16_t*, std::size_t i, std::size_t, char*&)
 // With SSSE3 (nearly every x86-64 processor in use) a byte shuffle puts each unit's three bytes
 // in place in one instruction. Each unit becomes lead 0xE0 | c >> 12 and two continuation bytes
 // of six bits each; as 32-bit lanes "lead, 0, middle, last" the shuffle drops every second byte
-// of zeros, and eight units leave as one 16-byte and one 8-byte store: exactly 24 bytes.
-__attribute__((target("ssse3"))) bool putEightShuffled(const char16_t* from, char* to) {
+// of zeros, and eight units leave as one 16-byte and one 8-byte store.
+// Always stores 24 bytes at `to` as if each of the eight units at `from` took three, and returns
+// how many of them, from the first, really do: only those units' bytes are right.
+__attribute__((target("ssse3"))) std::size_t putEightShuffled(const char16_t* from, char* to) {
     const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
     const __m128i top = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xF800)));
     const __m128i notThreeBytes =
         _mm_or_si128(_mm_cmpeq_epi16(top, _mm_setzero_si128()),
                      _mm_cmpeq_epi16(top, _mm_set1_epi16(static_cast<short>(0xD800))));
-    if (_mm_movemask_epi8(notThreeBytes) != 0) return false;
+    const unsigned bad = static_cast<unsigned>(_mm_movemask_epi8(notThreeBytes));  // 2 bits a unit
     const __m128i lead = _mm_or_si128(_mm_srli_epi16(units, 12), _mm_set1_epi16(0xE0));
     const __m128i middle = _mm_and_si128(_mm_srli_epi16(units, 6), _mm_set1_epi16(0x3F));
     const __m128i last = _mm_slli_epi16(_mm_and_si128(units, _mm_set1_epi16(0x3F)), 8);
@@ -174,23 +176,29 @@ __attribute__((target("ssse3"))) bool putEightShuffled(const char16_t* from, cha
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
                      _mm_or_si128(first, _mm_slli_si128(second, 12)));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(to + 16), _mm_srli_si128(second, 4));
-    return true;
+    return bad == 0 ? 8 : static_cast<std::size_t>(__builtin_ctz(bad)) / 2;
 }
 
-// putThreeByteRun with the shuffle for blocks of eight; a run shorter than eight takes the
-// four-unit steps of the plain way.
+// putThreeByteRun with the shuffle for blocks of eight, stopping right at the first unit that
+// takes another length; fewer than eight units left take the four-unit steps of the plain way.
+// A last block that would run past the end is taken as the last eight units instead, again over
+// units of this run (three bytes each, so written the same). A block writes 24 bytes wherever it
+// stops, which the room of three bytes per unit holds: the output before unit k is never longer
+// than 3k bytes.
 __attribute__((target("ssse3"))) std::size_t putThreeByteRunShuffled(const char16_t* units,
                                                                      std::size_t i,
                                                                      std::size_t size, char*& to) {
-    const std::size_t start = i;
-    for (; i + 8 <= size; i += 8, to += 24) {
-        if (!putEightShuffled(units + i, to)) return i;
+    if (size - i < 8) return putThreeByteRun(units, i, size, to);
+    while (i < size) {
+        const std::size_t block = std::min(i, size - 8);
+        char* const blockTo = to - 3 * (i - block);
+        const std::size_t good = putEightShuffled(units + block, blockTo);
+        if (block + good <= i) return i;  // unit i itself takes another length
+        to = blockTo + 3 * good;
+        i = block + good;
+        if (good < 8) return i;
     }
-    if (i == size) return i;
-    if (i - start < 8) return putThreeByteRun(units, i, size, to);
-    if (!putEightShuffled(units + size - 8, to - 3 * (i - (size - 8)))) return i;
-    to += 3 * (size - i);
-    return size;
+    return i;
 }
 
 bool processorHasShuffles() {
