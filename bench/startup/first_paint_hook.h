@@ -1,12 +1,18 @@
 #pragma once
 
-// Shared by the two probe programs: reports the moment the window is first asked to paint,
-// measured from a CLOCK_MONOTONIC stamp that the bench driver took just before it started the
-// process, and the process's peak resident memory so far (VmHWM), then ends the process at once.
+// Shared by the two probe programs: reports two moments, measured from a CLOCK_MONOTONIC stamp
+// that the bench driver took just before it started the process, then ends the process at once:
+//   - the first paint: the window is first asked to paint, everything before it (the bank
+//     included) done;
+//   - the first frame: that paint finished, the window and every child drawn (for this window
+//     the background picture and the labels' texts, with the font system's start-up) and the
+//     frame handed to the window system;
+// and the process's peak resident memory (VmHWM) at each of the two.
 #include <unistd.h>
 
 #include <QApplication>
 #include <QEvent>
+#include <QMetaObject>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -20,19 +26,34 @@ class FirstPaintHook : public QObject {
         qApp->installEventFilter(this);
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == window_ && event->type() == QEvent::Paint) {
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            const long long ns = now.tv_sec * 1000000000LL + now.tv_nsec - startNs_;
-            const std::string line = "first-paint-ns " + std::to_string(ns) + " peak-kib " +
-                                     std::to_string(PeakKib()) + "\n";
-            (void)!write(STDOUT_FILENO, line.data(), line.size());
-            std::_Exit(0);
+        if (watched == window_ && event->type() == QEvent::Paint && paintNs_ == 0) {
+            paintNs_ = SinceStart();
+            paintPeakKib_ = PeakKib();
+            // Queued behind the paint in progress: the window and its children are painted and
+            // flushed together, in the one event that is being handled now.
+            QMetaObject::invokeMethod(
+                this, [this] { Report(); }, Qt::QueuedConnection);
         }
         return false;
     }
 
   private:
+    long long SinceStart() const {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return now.tv_sec * 1000000000LL + now.tv_nsec - startNs_;
+    }
+
+    void Report() const {
+        const long long frameNs = SinceStart();
+        const std::string line = "first-paint-ns " + std::to_string(paintNs_) + " first-frame-ns " +
+                                 std::to_string(frameNs) + " peak-kib " +
+                                 std::to_string(paintPeakKib_) + " frame-peak-kib " +
+                                 std::to_string(PeakKib()) + "\n";
+        (void)!write(STDOUT_FILENO, line.data(), line.size());
+        std::_Exit(0);
+    }
+
     static long PeakKib() {
         FILE* status = std::fopen("/proc/self/status", "r");
         if (status == nullptr) return 0;
@@ -47,6 +68,8 @@ class FirstPaintHook : public QObject {
 
     QWidget* window_;
     long long startNs_;
+    long long paintNs_ = 0;
+    long paintPeakKib_ = 0;
 };
 
 inline long long StartStamp(int argc, char** argv) { return argc > 1 ? std::atoll(argv[1]) : 0; }

@@ -1,6 +1,7 @@
 // Start-up figure of the window: time from process start to the first paint of the main window
 // (offscreen) with the shipped bank and with a bank of 100,000 questions, each against a bare Qt
-// window of the same size measured in the same run, and each process's peak memory.
+// window of the same size measured in the same run, and each process's peak memory; then, from
+// the same runs, the time to the first frame drawn.
 //   startup_bench BIN_DIR [ROUNDS]
 #include <spawn.h>
 #include <sys/wait.h>
@@ -21,8 +22,10 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Run {
-    double ms = 0;
+    double ms = 0;       // to the first paint
+    double frameMs = 0;  // to the first frame drawn
     double peakMiB = 0;
+    double framePeakMiB = 0;
 };
 
 long long MonotonicNs() {
@@ -59,14 +62,18 @@ Run Measure(const fs::path& program, const std::vector<std::string>& extra) {
     int status = 0;
     waitpid(child, &status, 0);
     long long ns = 0;
+    long long frameNs = 0;
     long kib = 0;
+    long frameKib = 0;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(output.c_str(), "first-paint-ns %lld peak-kib %ld", &ns, &kib) != 2) {
+        std::sscanf(output.c_str(),
+                    "first-paint-ns %lld first-frame-ns %lld peak-kib %ld frame-peak-kib %ld", &ns,
+                    &frameNs, &kib, &frameKib) != 4) {
         std::fprintf(stderr, "%s failed (status %d): %s\n", program.c_str(), status,
                      output.c_str());
         std::exit(1);
     }
-    return {ns / 1e6, kib / 1024.0};
+    return {ns / 1e6, frameNs / 1e6, kib / 1024.0, frameKib / 1024.0};
 }
 
 double Median(std::vector<double> values) {
@@ -104,7 +111,8 @@ int main(int argc, char* argv[]) {
     const fs::path bare = bin / "bare_window_probe";
     const fs::path probe = bin / "varnelo_startup_probe";
     std::vector<double> bareMs, shippedMs, largeMs, recordsMs, bareMem, shippedMem, largeMem,
-        recordsMem;
+        recordsMem, bareFrame, shippedFrame, largeFrame, bareFrameMem, shippedFrameMem,
+        largeFrameMem;
     Measure(bare, {});  // warm the page cache and the font cache
     Measure(probe, {bin.string()});
     for (int round = 0; round < rounds; ++round) {
@@ -116,6 +124,10 @@ int main(int argc, char* argv[]) {
         shippedMs.push_back(s.ms), shippedMem.push_back(s.peakMiB);
         largeMs.push_back(l.ms), largeMem.push_back(l.peakMiB);
         recordsMs.push_back(r.ms), recordsMem.push_back(r.peakMiB);
+        bareFrame.push_back(b.frameMs), shippedFrame.push_back(s.frameMs);
+        largeFrame.push_back(l.frameMs);
+        bareFrameMem.push_back(b.framePeakMiB), shippedFrameMem.push_back(s.framePeakMiB);
+        largeFrameMem.push_back(l.framePeakMiB);
     }
     fs::remove_all(largeFolder);
 
@@ -137,5 +149,16 @@ int main(int argc, char* argv[]) {
         "                     %8.1f ms   peak %6.1f MiB   time ratio %.2f (the large bank's "
         "floor)\n",
         Median(recordsMs), Median(recordsMem), Median(recordsMs) / floor);
+    // The first frame adds the drawing itself: for the window, the picture and the texts of its
+    // labels, and with them the font system's start-up (font configuration, the Kai face, its
+    // glyphs), which a bare window that draws no text never pays.
+    const double bareFrameMs = Median(bareFrame);
+    std::printf("medians of the same rounds, process start to the first frame drawn:\n");
+    std::printf("  bare Qt window     %8.1f ms   peak %6.1f MiB\n", bareFrameMs,
+                Median(bareFrameMem));
+    std::printf("  shipped bank       %8.1f ms   peak %6.1f MiB   time ratio %.2f\n",
+                Median(shippedFrame), Median(shippedFrameMem), Median(shippedFrame) / bareFrameMs);
+    std::printf("  100,000 questions  %8.1f ms   peak %6.1f MiB   time ratio %.2f\n",
+                Median(largeFrame), Median(largeFrameMem), Median(largeFrame) / bareFrameMs);
     return 0;
 }
