@@ -45,6 +45,11 @@ Checks on each couplet (each drops what fails and is counted in the report)
     author.
   A 千家诗 poem that shares a line with a 唐诗三百首 poem of the same author is that poem
   again and is left out before any check.
+  A poem listed in MISREADINGS below is left out before any check too: a short hand-kept list
+  of anthology poems whose corpus text departs from the received text where every file of the
+  corpus copies the same slip, so no check above can catch it. Each entry names the author, the
+  title as the corpus gives it (in Simplified script), the misread line and why; an entry that
+  matches no anthology poem stops the script.
 
 Kinds of question, and how ambiguity is removed (the "whole corpus" is every poem of every
 input file above, shi and ci, anthologies included)
@@ -207,6 +212,12 @@ FAMOUS = [
     ("秦观", "山抹微云"),
     ("林逋", "众芳摇落独鲜妍"),
     ("宋祁", "东城渐觉风光好"),
+]
+
+# Anthology poems the corpus misreads, in every file alike: (author, title, misread line, why).
+MISREADINGS = [
+    ("吴文英", "渡江云三犯·渡江云", "晚风为落",
+     "received text 晚风未落; the tune field is garbled too (usually 渡江云三犯, 西湖清明)"),
 ]
 
 ASCII_MARKS = {",": "，", ".": "。", "?": "？", "!": "！", ";": "；", ":": "："}
@@ -626,6 +637,24 @@ def drop_repeated_poems(poems, counts):
     return kept
 
 
+def drop_misread_poems(poems, counts):
+    """Leaves out the poems of MISREADINGS; each entry must match at least one poem."""
+    kept = []
+    matched = set()
+    for poem in poems:
+        texts = {line.text for line in poem.lines}
+        hits = [entry for entry in MISREADINGS
+                if entry[0] == poem.author and entry[1] == poem.title and entry[2] in texts]
+        matched.update(entry[:3] for entry in hits)
+        if not hits:
+            kept.append(poem)
+    stale = [entry[:3] for entry in MISREADINGS if entry[:3] not in matched]
+    if stale:
+        sys.exit(f"misreading not in the anthologies: {stale}")
+    counts["left out: known misreading in the corpus"] = len(poems) - len(kept)
+    return kept
+
+
 def write_csv(path, rows):
     with open(path, "w", encoding="utf-8", newline="") as f:
         writer = csv.writer(f, lineterminator="\n")
@@ -645,6 +674,7 @@ def main():
     texts, full = read_tarball(fetch_tarball(args.work))
     poems = [p for p in anthology_poems(texts) if p.author not in UNKNOWN_AUTHORS]
     counts = collections.Counter()
+    poems = drop_misread_poems(poems, counts)
     poems = drop_repeated_poems(poems, counts)
     for poem in poems:
         poem.couplets = ci_opening(poem) if poem.source == "sc300" else shi_couplets(poem)
