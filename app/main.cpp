@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/application.h"
+#include "platform/application_object.h"
 #include "platform/process/large_page_heap.h"
 #include "ui/umain.h"
 
@@ -16,7 +17,7 @@ int main(int argc, char* argv[]) {
             stderr);
         return 1;
     }
-    QApplication application(argc, argv);
+    platform::Application application(argc, argv);
     platform::SetApplicationTitle(QStringLiteral("Varnelo诗词问答"));
 
     QPointer<TfrmMain> frmMain = new TfrmMain();

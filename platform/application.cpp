@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "platform/message_box.h"
 
@@ -26,6 +27,16 @@ QString WithFullStop(const QString& message) {
 
 void ReportException(const std::exception& error) {
     ShowErrorBox(ApplicationTitle(), WithFullStop(QString::fromUtf8(error.what())));
+}
+
+void ReportCurrentException() {
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        ReportException(error);
+    } catch (...) {
+        ReportException(std::runtime_error("程序内部错误"));
+    }
 }
 
 QString ExecutableFolder() {

@@ -20,6 +20,10 @@ QString WithFullStop(const QString& message);
 // application title, the full-stop rule applied.
 void ReportException(const std::exception& error);
 
+// Reports the exception being handled, for use inside a catch block: a std::exception as
+// above, anything else as an internal error.
+void ReportCurrentException();
+
 // Folder of the running executable, with a trailing separator.
 QString ExecutableFolder();
 

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "platform/accessibility.h"
+#include "platform/handler_guard.h"
 #include "platform/panel.h"
 
 namespace platform {
@@ -118,7 +119,7 @@ void Label::paintEvent(QPaintEvent*) {
 void Label::mousePressEvent(QMouseEvent* event) { click_.press(event); }
 
 void Label::mouseReleaseEvent(QMouseEvent* event) {
-    if (click_.release(this, event)) emit clicked();
+    if (click_.release(this, event)) RunHandler([this] { emit clicked(); });
 }
 
 void Label::mouseDoubleClickEvent(QMouseEvent*) { click_.doubleClick(); }

@@ -36,6 +36,7 @@ class Label : public QWidget {
     int textTop() const;
 
   signals:
+    // An exception from a handler of this signal is reported where the click arrives.
     void clicked();
 
   protected:

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "platform/accessibility.h"
+#include "platform/handler_guard.h"
 
 namespace platform {
 namespace {
@@ -90,7 +91,7 @@ void Panel::paintEvent(QPaintEvent*) {
 void Panel::mousePressEvent(QMouseEvent* event) { click_.press(event); }
 
 void Panel::mouseReleaseEvent(QMouseEvent* event) {
-    if (click_.release(this, event)) emit clicked();
+    if (click_.release(this, event)) RunHandler([this] { emit clicked(); });
 }
 
 void Panel::mouseDoubleClickEvent(QMouseEvent*) { click_.doubleClick(); }

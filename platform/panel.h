@@ -35,6 +35,7 @@ class Panel : public QWidget {
     bool isButton() const { return isButton_; }
 
   signals:
+    // An exception from a handler of this signal is reported where the click arrives.
     void clicked();
 
   protected:

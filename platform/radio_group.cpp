@@ -4,6 +4,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "platform/handler_guard.h"
+
 namespace platform {
 
 RadioGroup::RadioGroup(QWidget* parent)
@@ -11,7 +13,7 @@ RadioGroup::RadioGroup(QWidget* parent)
     buttons_->setExclusive(true);
     connect(buttons_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         // Unchecking the old item and checking the new one are one change of selection.
-        if (checked) emit itemClicked();
+        if (checked) RunHandler([this] { emit itemClicked(); });
     });
 }
 

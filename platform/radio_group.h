@@ -22,6 +22,7 @@ class RadioGroup : public QGroupBox {
     void setItemIndex(int index);
 
   signals:
+    // An exception from a handler of this signal is reported where the change arrives.
     void itemClicked();
 
   private:

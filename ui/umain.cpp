@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <stdexcept>
 
 #include "platform/application.h"
 #include "platform/fonts.h"
@@ -57,10 +56,8 @@ TfrmMain::TfrmMain(const QString& sideFileFolder)
     // opens, without a quiz.
     try {
         FormCreate(this);
-    } catch (const std::exception& error) {
-        platform::ReportException(error);
     } catch (...) {
-        platform::ReportException(std::runtime_error("程序内部错误"));
+        platform::ReportCurrentException();
     }
     for (QWidget* child : findChildren<QWidget*>()) {
         child->setAttribute(Qt::WA_InputMethodEnabled, false);
