@@ -83,7 +83,8 @@ void WithModalDialog(const std::function<void()>& open,
 //   "selected N", "edit on", "edit off", "text T": what the dialog must show;
 //   "click N": a mouse click on item N, near its left edge where the round indicator is;
 //   "type T": a click into the edit box, select all, then T typed key by key (T may be empty);
-//   "key K": one key (Down, Up, Tab, Return, Escape) to the dialog's focused control;
+//   "key K": one key (Down, Up, Left, Right, Space, Tab, Return, Escape) to the dialog's
+//            focused control;
 //   "ok", "cancel": a mouse click on the button; "close": the close box.
 void Perform(const DialogControls& c, const QString& step) {
     QWindow* handle = c.dialog.windowHandle();
@@ -106,11 +107,10 @@ void Perform(const DialogControls& c, const QString& step) {
         QTest::keyClick(handle, Qt::Key_Backspace);
         for (const QChar ch : step.mid(5)) QTest::keyClick(handle, ch.toLatin1());
     } else if (step.startsWith(QLatin1String("key "))) {
-        const QMap<QString, Qt::Key> keys{{"Down", Qt::Key_Down},
-                                          {"Up", Qt::Key_Up},
-                                          {"Tab", Qt::Key_Tab},
-                                          {"Return", Qt::Key_Return},
-                                          {"Escape", Qt::Key_Escape}};
+        const QMap<QString, Qt::Key> keys{{"Down", Qt::Key_Down},     {"Up", Qt::Key_Up},
+                                          {"Left", Qt::Key_Left},     {"Right", Qt::Key_Right},
+                                          {"Space", Qt::Key_Space},   {"Tab", Qt::Key_Tab},
+                                          {"Return", Qt::Key_Return}, {"Escape", Qt::Key_Escape}};
         QVERIFY2(keys.contains(arg), qPrintable(step));
         QTest::keyClick(handle, keys.value(arg));
     } else if (step == QLatin1String("ok")) {
@@ -257,6 +257,16 @@ class ModeDialogTest : public QObject {
             << Sessions{{"F5", "click 0", "key Down", "selected 1", "edit off", "key Down",
                          "selected 2", "edit on", "key Up", "selected 1", "edit off", "ok"}}
             << 1 << random << Text("第 1 题 / 共 120 题");
+        // The main window's keys belong to the dialog while it is open: they work its controls
+        // and leave the quiz alone.
+        QTest::newRow("Space, Left and Right on a radio button")
+            << Sessions{{"F5", "click 1", "key Space", "key Left", "key Right", "key Space",
+                         "cancel"}}
+            << 0 << sequential << QString();
+        QTest::newRow("Space, Left and Right in the edit box")
+            << Sessions{{"F5", "click 2", "type 12", "key Left", "key Space", "key Right",
+                         "key Right", "key Left", "text 1 2", "cancel"}}
+            << 0 << sequential << QString();
         QTest::newRow("cancel changes nothing")
             << Sessions{{"F5", "click 2", "type 9", "cancel"}} << 0 << sequential << QString();
         QTest::newRow("Esc changes nothing")
