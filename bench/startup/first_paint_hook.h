@@ -1,13 +1,14 @@
 #pragma once
 
-// Shared by the two probe programs: reports two moments, measured from a CLOCK_MONOTONIC stamp
-// that the bench driver took just before it started the process, then ends the process at once:
-//   - the first paint: the window is first asked to paint, everything before it (the bank
-//     included) done;
-//   - the first frame: that paint finished, the window and every child drawn (for this window
-//     the background picture and the labels' texts, with the font system's start-up) and the
-//     frame handed to the window system;
-// and the process's peak resident memory (VmHWM) at each of the two.
+// Shared by the two probe programs: reports the moment the window is first asked to paint (the
+// first paint: everything before it, the bank included, done), measured from a CLOCK_MONOTONIC
+// stamp that the bench driver took just before it started the process, and the process's peak
+// resident memory so far (VmHWM), then ends the process at once.
+// With VARNELO_FIRST_FRAME set it reports, besides, the moment that paint has finished: the
+// window and every child drawn (for this window the background picture and the labels' texts,
+// with the font system's start-up) and the frame handed to the window system. The driver times
+// the two in separate runs, so that a process that goes on drawing cannot change the figures of
+// the first paint.
 #include <unistd.h>
 
 #include <QApplication>
@@ -29,6 +30,7 @@ class FirstPaintHook : public QObject {
         if (watched == window_ && event->type() == QEvent::Paint && paintNs_ == 0) {
             paintNs_ = SinceStart();
             paintPeakKib_ = PeakKib();
+            if (std::getenv("VARNELO_FIRST_FRAME") == nullptr) Report();
             // Queued behind the paint in progress: the window and its children are painted and
             // flushed together, in the one event that is being handled now.
             QMetaObject::invokeMethod(

@@ -1,7 +1,7 @@
 // Start-up figure of the window: time from process start to the first paint of the main window
 // (offscreen) with the shipped bank and with a bank of 100,000 questions, each against a bare Qt
 // window of the same size measured in the same run, and each process's peak memory; then, from
-// the same runs, the time to the first frame drawn.
+// separate runs, the time to the first frame drawn.
 //   startup_bench BIN_DIR [ROUNDS]
 #include <spawn.h>
 #include <sys/wait.h>
@@ -111,8 +111,7 @@ int main(int argc, char* argv[]) {
     const fs::path bare = bin / "bare_window_probe";
     const fs::path probe = bin / "varnelo_startup_probe";
     std::vector<double> bareMs, shippedMs, largeMs, recordsMs, bareMem, shippedMem, largeMem,
-        recordsMem, bareFrame, shippedFrame, largeFrame, bareFrameMem, shippedFrameMem,
-        largeFrameMem;
+        recordsMem;
     Measure(bare, {});  // warm the page cache and the font cache
     Measure(probe, {bin.string()});
     for (int round = 0; round < rounds; ++round) {
@@ -124,11 +123,20 @@ int main(int argc, char* argv[]) {
         shippedMs.push_back(s.ms), shippedMem.push_back(s.peakMiB);
         largeMs.push_back(l.ms), largeMem.push_back(l.peakMiB);
         recordsMs.push_back(r.ms), recordsMem.push_back(r.peakMiB);
-        bareFrame.push_back(b.frameMs), shippedFrame.push_back(s.frameMs);
-        largeFrame.push_back(l.frameMs);
-        bareFrameMem.push_back(b.framePeakMiB), shippedFrameMem.push_back(s.framePeakMiB);
-        largeFrameMem.push_back(l.framePeakMiB);
     }
+    // The first frame, in runs of their own.
+    setenv("VARNELO_FIRST_FRAME", "1", 1);
+    std::vector<double> bareFrame, shippedFrame, largeFrame, bareFrameMem, shippedFrameMem,
+        largeFrameMem;
+    for (int round = 0; round < rounds; ++round) {
+        const Run b = Measure(bare, {});
+        const Run s = Measure(probe, {bin.string()});
+        const Run l = Measure(probe, {largeFolder.string()});
+        bareFrame.push_back(b.frameMs), bareFrameMem.push_back(b.framePeakMiB);
+        shippedFrame.push_back(s.frameMs), shippedFrameMem.push_back(s.framePeakMiB);
+        largeFrame.push_back(l.frameMs), largeFrameMem.push_back(l.framePeakMiB);
+    }
+    unsetenv("VARNELO_FIRST_FRAME");
     fs::remove_all(largeFolder);
 
     const double floor = Median(bareMs);
@@ -153,7 +161,7 @@ int main(int argc, char* argv[]) {
     // labels, and with them the font system's start-up (font configuration, the Kai face, its
     // glyphs), which a bare window that draws no text never pays.
     const double bareFrameMs = Median(bareFrame);
-    std::printf("medians of the same rounds, process start to the first frame drawn:\n");
+    std::printf("medians of %d more rounds, process start to the first frame drawn:\n", rounds);
     std::printf("  bare Qt window     %8.1f ms   peak %6.1f MiB\n", bareFrameMs,
                 Median(bareFrameMem));
     std::printf("  shipped bank       %8.1f ms   peak %6.1f MiB   time ratio %.2f\n",
