@@ -1,5 +1,8 @@
 // Start-up of the window on side-file folders of the tests' own: the boxes that a missing,
-// empty, refused or damaged bank gives, the state the window is left in, and the ID rules.
+// empty, refused or damaged bank gives, the state the window is left in, the ID rules, and the
+// end of the window when it is closed.
+#include <QPointer>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include "bank/question_bank.h"
@@ -12,6 +15,7 @@
 namespace {
 
 enum class Bank {
+    ThreeQuestions,
     Missing,
     EmptyTable,
     EmptyTableNoQuestionColumn,
@@ -22,6 +26,9 @@ enum class Bank {
 
 void MakeBank(SideFolder& folder, Bank kind) {
     switch (kind) {
+        case Bank::ThreeQuestions:
+            folder.writeBank(NumberedRows(3));
+            break;
         case Bank::Missing:
             break;
         case Bank::EmptyTable:
@@ -87,6 +94,8 @@ class StartupTest : public QObject {
     void idRules();
     void nullTextsAreEmpty();
     void firstQuestionAfterStart();
+    void closing_data();
+    void closing();
 };
 
 void StartupTest::failures_data() {
@@ -248,6 +257,76 @@ void StartupTest::firstQuestionAfterStart() {
     QVERIFY(probe.panel("pnlShowAnswer")->isEnabled());
     QVERIFY(probe.panel("pnlNext")->isEnabled());
     QCOMPARE(probe.mode(), qmSequential);
+}
+
+void StartupTest::closing_data() {
+    QTest::addColumn<int>("bank");
+    QTest::addColumn<bool>("answerShown");  // Right and Space before closing
+    QTest::addColumn<int>("questions");
+    QTest::newRow("fresh-start") << int(Bank::ThreeQuestions) << false << 3;
+    QTest::newRow("mid-quiz-answer-shown") << int(Bank::ThreeQuestions) << true << 3;
+    QTest::newRow("wrong-password") << int(Bank::WrongPassword) << false << 0;
+    QTest::newRow("damaged-file") << int(Bank::Damaged) << false << 0;
+}
+
+// A close request as the window system sends it frees the window whatever the quiz is doing:
+// FormDestroy empties the bank and the order before it lets the bitmap go, and the controls
+// are freed after that.
+void StartupTest::closing() {
+    QFETCH(int, bank);
+    QFETCH(bool, answerShown);
+    QFETCH(int, questions);
+    SideFolder folder;
+    MakeBank(folder, Bank(bank));
+    BoxRecorder boxes;
+    auto window = OpenWindow(folder, boxes);
+    QVERIFY(window);
+    const qsizetype boxesAtStart = boxes.boxes.size();
+    TfrmMainProbe probe(*window);
+    if (answerShown) {
+        Press(*window, Qt::Key_Right);
+        Press(*window, Qt::Key_Space);
+        QCOMPARE(probe.label("lblAnswer")->text(), QStringLiteral("答案2"));
+    }
+    QCOMPARE(probe.questionCount(), questions);
+    QCOMPARE(probe.orderCount(), questions);
+    QVERIFY(probe.hasBackground());
+
+    // The window as it is when it frees its bitmap.
+    struct {
+        int times = 0;
+        std::int32_t questionCount = -1;
+        std::int32_t orderCount = -1;
+        bool questionsEmpty = false;
+        bool orderEmpty = false;
+        bool controlsAlive = false;
+    } release;
+    const QPointer<QWidget> question = probe.control("lblQuestion");
+    probe.onBackgroundRelease([&] {
+        ++release.times;
+        release.questionCount = probe.questionCount();
+        release.orderCount = probe.orderCount();
+        release.questionsEmpty = probe.questions().empty();
+        release.orderEmpty = probe.order().empty();
+        release.controlsAlive = !question.isNull();
+    });
+
+    // From here on the window is its own: closing it has to free it.
+    const QPointer<TfrmMain> alive = window.release();
+    const auto leftOpen = qScopeGuard([&] { delete alive.data(); });
+    boxes.start();
+    QVERIFY(alive->windowHandle()->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    boxes.stop();
+    QVERIFY2(alive.isNull(), "the window outlived its close");
+    QVERIFY(question.isNull());
+    QCOMPARE(release.times, 1);
+    QCOMPARE(release.questionCount, 0);
+    QVERIFY(release.questionsEmpty);
+    QCOMPARE(release.orderCount, 0);
+    QVERIFY(release.orderEmpty);
+    QVERIFY(release.controlsAlive);
+    QCOMPARE(boxes.boxes.size(), boxesAtStart);
 }
 
 QTEST_MAIN(StartupTest)

@@ -1,5 +1,34 @@
 #include "window_probe.h"
 
+#include <QImage>
+#include <memory>
+
+namespace {
+
+// The pixels of a watched bitmap, and whom to tell when the last QImage over them goes.
+struct WatchedPixels {
+    std::vector<uchar> bits;
+    std::function<void()> released;
+};
+
+void ReleaseWatchedPixels(void* info) {
+    const std::unique_ptr<WatchedPixels> pixels(static_cast<WatchedPixels*>(info));
+    pixels->released();
+}
+
+}  // namespace
+
+void TfrmMainProbe::onBackgroundRelease(std::function<void()> released) {
+    const QImage original = *w_.FBackground;
+    auto* pixels = new WatchedPixels{
+        std::vector<uchar>(original.constBits(), original.constBits() + original.sizeInBytes()),
+        std::move(released)};
+    QImage watched(pixels->bits.data(), original.width(), original.height(),
+                   original.bytesPerLine(), original.format(), ReleaseWatchedPixels, pixels);
+    if (!original.colorTable().isEmpty()) watched.setColorTable(original.colorTable());
+    *w_.FBackground = std::move(watched);
+}
+
 QWidget* TfrmMainProbe::control(const QString& name) const {
     const std::pair<const char*, QWidget*> controls[] = {
         {"pnlTopBorder", w_.pnlTopBorder},

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "platform/label.h"
@@ -26,6 +27,10 @@ class TfrmMainProbe {
     const std::vector<TQuestionRecord>& questions() const { return w_.FQuestions; }
     TQuizMode mode() const { return w_.FMode; }
     bool hasBackground() const { return w_.FBackground != nullptr; }
+
+    // Puts an equal copy in place of the background bitmap that calls `released` at the moment
+    // the window frees it, while the window and everything it has not freed yet still exist.
+    void onBackgroundRelease(std::function<void()> released);
 
     void startQuiz(TQuizMode mode, std::int32_t startId) {
         w_.FMode = mode;
