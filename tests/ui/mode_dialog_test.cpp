@@ -359,23 +359,41 @@ class ModeDialogTest : public QObject {
         QVERIFY(boxes_.boxes.isEmpty());
     }
 
+    // A bank that is empty, or that the database layer refused at start-up so that no quiz
+    // started, still lets F5 open the dialog; confirming it starts a quiz over no records.
+    void emptyBankAfterConfirmation_data() {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("empty table") << false;
+        QTest::newRow("wrong password") << true;
+    }
+
     void emptyBankAfterConfirmation() {
+        QFETCH(bool, refused);
         SideFolder folder;
-        folder.writeBank({});
-        auto window = OpenWindow(folder, boxes_);
+        if (refused) {
+            folder.writeBankWithPassword(NumberedRows(3), u"not-the-password");
+        } else {
+            folder.writeBank({});
+        }
+        BoxRecorder boxes;
+        auto window = OpenWindow(folder, boxes);
         QVERIFY(window);
-        QCOMPARE(boxes_.boxes.size(), 1);  // the empty-bank box at start-up
+        QCOMPARE(boxes.boxes.size(), 1);  // the empty-bank or the error box at start-up
         window->activateWindow();
         TfrmMainProbe probe(*window);
-        QTest::keyClick(window->windowHandle(), Qt::Key_Right);  // the end notice
+        QCOMPARE(probe.quizActive(), !refused);
+        QTest::keyClick(window->windowHandle(), Qt::Key_Right);  // the end notice, if any
         RunSession(*window, {"F5", "click 2", "type 5", "ok"});
+        QVERIFY(probe.quizActive());
         QCOMPARE(probe.label("lblQuestion")->text(), Text("无可用问答题目！"));
         QCOMPARE(probe.label("lblMode")->text(), Text("模式: 从编号5开始"));
         QCOMPARE(probe.label("lblHint")->text(), QString());
         QCOMPARE(probe.label("lblProgress")->text(), QString());
+        QCOMPARE(probe.label("lblAnswer")->text(), QString());
         QCOMPARE(probe.label("lblAnswered")->text(), Text("已答: 0 题"));
+        QCOMPARE(probe.questionCount(), 0);
         QCOMPARE(probe.orderCount(), 0);
-        QCOMPARE(boxes_.boxes.size(), 1);  // confirming reports nothing more
+        QCOMPARE(boxes.boxes.size(), 1);  // confirming reports nothing more
     }
 
     // The group's handler works on whatever dialog owns the group: it finds the edit box by its
