@@ -59,16 +59,6 @@ bool Escapes(const std::function<void()>& deliver) {
     return false;
 }
 
-void CheckOneReport(const BoxRecorder& boxes, const QString& text) {
-    QCOMPARE(boxes.boxes.size(), 1);
-    const SeenBox& box = boxes.boxes.front();
-    QCOMPARE(box.caption, kTitle);
-    QCOMPARE(box.text, text);
-    QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(box.buttonCount, 1);
-    QVERIFY(box.parentless);
-}
-
 void ClickCentre(TfrmMain& window, QWidget* control) {
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
                       control->mapTo(&window, control->rect().center()));
@@ -168,7 +158,8 @@ class EventErrorsTest : public QObject {
         qApp->removeEventFilter(&handler);
         QVERIFY2(!escaped, "the exception left the event delivery");
         QVERIFY2(!handler.raise, "the handler never ran");
-        CheckOneReport(boxes, shown);
+        CheckSingleErrorBox(boxes, kTitle, shown);
+        if (QTest::currentTestFailed()) return;
         CheckStillRunning(*window);
         QCOMPARE(boxes.boxes.size(), 1);
     }
@@ -218,7 +209,8 @@ class EventErrorsTest : public QObject {
         boxes.stop();
         QVERIFY2(!escaped, "the exception left the event delivery");
         QVERIFY2(!pending, "the quiz was never started");
-        CheckOneReport(boxes, QStringLiteral("std::bad_alloc."));
+        CheckSingleErrorBox(boxes, kTitle, QStringLiteral("std::bad_alloc."));
+        if (QTest::currentTestFailed()) return;
         CheckStillRunning(*window);
 
         // A second try, with memory to spare, starts the quiz.

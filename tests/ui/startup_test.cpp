@@ -133,13 +133,8 @@ void StartupTest::failures() {
     BoxRecorder boxes;
     auto window = OpenWindow(folder, boxes);
     QVERIFY(window);
-    QCOMPARE(boxes.boxes.size(), 1);
-    const SeenBox& box = boxes.boxes.front();
-    QCOMPARE(box.caption, caption);
-    QCOMPARE(box.text, text);
-    QCOMPARE(box.icon, QMessageBox::Critical);
-    QCOMPARE(box.buttonCount, 1);
-    QVERIFY(box.parentless);
+    CheckSingleErrorBox(boxes, caption, text);
+    if (QTest::currentTestFailed()) return;
 
     TfrmMainProbe probe(*window);
     QCOMPARE(probe.quizActive(), quizStarted);

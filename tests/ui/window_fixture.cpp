@@ -12,6 +12,16 @@ BoxRecorder::BoxRecorder() {
     connect(&timer_, &QTimer::timeout, this, &BoxRecorder::poll);
 }
 
+void CheckSingleErrorBox(const BoxRecorder& boxes, const QString& caption, const QString& text) {
+    QCOMPARE(boxes.boxes.size(), 1);
+    const SeenBox& box = boxes.boxes.front();
+    QCOMPARE(box.caption, caption);
+    QCOMPARE(box.text, text);
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttonCount, 1);
+    QVERIFY(box.parentless);
+}
+
 void BoxRecorder::poll() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible()) return;

@@ -38,6 +38,10 @@ class BoxRecorder : public QObject {
     QTimer timer_;
 };
 
+// Exactly one box was seen, and it is the program's error report: `caption`, `text`, the error
+// icon, one button, no parent. A failed check ends the calling test too (QTest records it).
+void CheckSingleErrorBox(const BoxRecorder& boxes, const QString& caption, const QString& text);
+
 // One row of table questions: ID (null, an integer or a text), QUESTION, ANSWER (null or text).
 struct BankRow {
     jet::Value id;
