@@ -208,12 +208,6 @@ bool processorHasShuffles() {
     }();
     return has;
 }
-#else
-std::size_t putThreeByteRunShuffled(const char16_t* units, std::size_t i, std::size_t size,
-                                    char*& to) {
-    return putThreeByteRun(units, i, size, to);
-}
-bool processorHasShuffles() { return false; }
 #endif
 
 void putThreeBytes(char*& to, char32_t c) {
@@ -287,13 +281,13 @@ std::string convert(std::u16string_view text) {
 // The bank converts every question this way at start-up; a question fits one chunk, so its
 // string is allocated once, at its final size.
 std::string utf8FromUtf16(std::u16string_view text) {
-    return processorHasShuffles() ? convert<putThreeByteRunShuffled>(text)
-                                  : convert<putThreeByteRun>(text);
+#if VARNELO_UTF8_SHUFFLES
+    if (processorHasShuffles()) return convert<putThreeByteRunShuffled>(text);
+#endif
+    return convert<putThreeByteRun>(text);
 }
 
 namespace detail {
-
-bool utf8ShufflesAvailable() { return processorHasShuffles(); }
 
 std::string utf8FromUtf16WithoutShuffles(std::u16string_view text) {
     return convert<putThreeByteRun>(text);

@@ -30,7 +30,7 @@ class FirstPaintHook : public QObject {
         if (watched == window_ && event->type() == QEvent::Paint && paintNs_ == 0) {
             paintNs_ = SinceStart();
             paintPeakKib_ = PeakKib();
-            if (std::getenv("VARNELO_FIRST_FRAME") == nullptr) Report();
+            if (std::getenv("VARNELO_FIRST_FRAME") == nullptr) Report();  // ends the process
             // Queued behind the paint in progress: the window and its children are painted and
             // flushed together, in the one event that is being handled now.
             QMetaObject::invokeMethod(
