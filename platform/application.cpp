@@ -29,13 +29,18 @@ void ReportException(const std::exception& error) {
     ShowErrorBox(ApplicationTitle(), WithFullStop(QString::fromUtf8(error.what())));
 }
 
-void ReportCurrentException() {
+void ReportCurrentException() noexcept {
     try {
-        throw;
-    } catch (const std::exception& error) {
-        ReportException(error);
+        try {
+            throw;
+        } catch (const std::exception& error) {
+            ReportException(error);
+        } catch (...) {
+            ReportException(std::runtime_error("程序内部错误"));
+        }
     } catch (...) {
-        ReportException(std::runtime_error("程序内部错误"));
+        // The report itself failed, most likely for want of memory for the box: there is
+        // nothing left to tell the user with.
     }
 }
 

@@ -21,8 +21,9 @@ QString WithFullStop(const QString& message);
 void ReportException(const std::exception& error);
 
 // Reports the exception being handled, for use inside a catch block: a std::exception as
-// above, anything else as an internal error.
-void ReportCurrentException();
+// above, anything else as an internal error. Never throws: a report that cannot be shown is
+// dropped.
+void ReportCurrentException() noexcept;
 
 // Folder of the running executable, with a trailing separator.
 QString ExecutableFolder();

@@ -1,6 +1,6 @@
 #include "platform/application_object.h"
 
-#include "platform/handler_guard.h"
+#include "platform/application.h"
 
 namespace platform {
 
@@ -10,7 +10,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        ReportUnhandledException();
+        ReportCurrentException();
         return false;
     }
 }

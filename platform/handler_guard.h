@@ -2,12 +2,9 @@
 
 #include <utility>
 
-namespace platform {
+#include "platform/application.h"
 
-// For use inside a catch block: reports the exception being handled the way the message loop
-// does (platform::ReportCurrentException). When the report cannot be shown either, it is
-// dropped: there is nothing left to tell the user with.
-void ReportUnhandledException() noexcept;
+namespace platform {
 
 // Runs one of the program's handlers where Qt's event delivery calls into it. An exception that
 // leaves the handler ends here, as at the message loop: it is reported and the program goes on.
@@ -19,7 +16,7 @@ void RunHandler(Handler&& handler) noexcept {
     try {
         std::forward<Handler>(handler)();
     } catch (...) {
-        ReportUnhandledException();
+        ReportCurrentException();
     }
 }
 
