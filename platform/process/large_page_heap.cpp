@@ -40,6 +40,9 @@ constexpr int kMapThreshold = 32 << 20;
 constexpr int kGrowthStep = 128 << 20;
 // Freed memory stays with the process for reuse instead of going back and faulting in again.
 constexpr int kTrimThreshold = 512 << 20;
+// Room kept between the block that grows the heap and the first advised page, for the block's
+// and the top block's headers.
+constexpr std::uintptr_t kGrowthSlack = 256;
 
 // The heap's first large page is partly in use already and lies outside the advised region:
 // every block placed there is backed by small pages, and a big block starting there (a bank's
@@ -69,14 +72,22 @@ void UseLargePagesForHeap() {
     mallopt(M_MMAP_THRESHOLD, kMapThreshold);
     mallopt(M_TOP_PAD, kGrowthStep);
     mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
-    // Grow the heap now, by a step, so there is a region to advise.
+    // Grow the heap now, by a step, so there is a region to advise. The block that makes it
+    // grow ends where the heap's free top block then starts, and the C library writes that
+    // block's header there, before any advice is given: a page written in unadvised memory gets
+    // a small page, and the large page around it can then never be a large one. So the block
+    // ends below the first large-page boundary, wherever the heap happens to start.
     const auto start = reinterpret_cast<std::uintptr_t>(sbrk(0));
-    void* volatile probe = std::malloc(1 << 20);  // volatile: the pair must not be optimised away
+    if (start == static_cast<std::uintptr_t>(-1)) return;
+    const std::uintptr_t top = start - mallinfo2().keepcost;  // the free top block's start
+    std::uintptr_t from = (start + kLargePage - 1) & ~(kLargePage - 1);
+    // The block must be larger than the top block, or the heap would not grow.
+    if (from - start < kGrowthSlack) from += kLargePage;
+    void* volatile probe = std::malloc(from - top - kGrowthSlack / 2);  // volatile: keep the pair
     std::free(probe);
     const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
-    const std::uintptr_t from = (start + kLargePage - 1) & ~(kLargePage - 1);
     // Advice only: where large pages are unavailable or switched off, nothing changes.
-    if (start != static_cast<std::uintptr_t>(-1) && end > from) {
+    if (end > from) {
         madvise(reinterpret_cast<void*>(from), end - from, MADV_HUGEPAGE);
         fillUpToBoundary(from);
     }
