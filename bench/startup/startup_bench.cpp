@@ -114,11 +114,27 @@ int main(int argc, char* argv[]) {
         recordsMem;
     Measure(bare, {});  // warm the page cache and the font cache
     Measure(probe, {bin.string()});
+    // Each round starts the four in another order, so that none of them always follows the
+    // same one: a process that ends frees its memory, and how costly that memory is for the
+    // next process to take up again changes with what ran just before.
     for (int round = 0; round < rounds; ++round) {
-        const Run b = Measure(bare, {});
-        const Run s = Measure(probe, {bin.string()});
-        const Run l = Measure(probe, {largeFolder.string()});
-        const Run r = Measure(bare, {"100000"});
+        Run b, s, l, r;
+        for (int turn = 0; turn < 4; ++turn) {
+            switch ((round + turn) % 4) {
+                case 0:
+                    b = Measure(bare, {});
+                    break;
+                case 1:
+                    s = Measure(probe, {bin.string()});
+                    break;
+                case 2:
+                    l = Measure(probe, {largeFolder.string()});
+                    break;
+                default:
+                    r = Measure(bare, {"100000"});
+                    break;
+            }
+        }
         bareMs.push_back(b.ms), bareMem.push_back(b.peakMiB);
         shippedMs.push_back(s.ms), shippedMem.push_back(s.peakMiB);
         largeMs.push_back(l.ms), largeMem.push_back(l.peakMiB);
@@ -129,9 +145,20 @@ int main(int argc, char* argv[]) {
     std::vector<double> bareFrame, shippedFrame, largeFrame, bareFrameMem, shippedFrameMem,
         largeFrameMem;
     for (int round = 0; round < rounds; ++round) {
-        const Run b = Measure(bare, {});
-        const Run s = Measure(probe, {bin.string()});
-        const Run l = Measure(probe, {largeFolder.string()});
+        Run b, s, l;
+        for (int turn = 0; turn < 3; ++turn) {
+            switch ((round + turn) % 3) {
+                case 0:
+                    b = Measure(bare, {});
+                    break;
+                case 1:
+                    s = Measure(probe, {bin.string()});
+                    break;
+                default:
+                    l = Measure(probe, {largeFolder.string()});
+                    break;
+            }
+        }
         bareFrame.push_back(b.frameMs), bareFrameMem.push_back(b.framePeakMiB);
         shippedFrame.push_back(s.frameMs), shippedFrameMem.push_back(s.framePeakMiB);
         largeFrame.push_back(l.frameMs), largeFrameMem.push_back(l.framePeakMiB);
