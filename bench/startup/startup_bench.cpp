@@ -112,6 +112,9 @@ int main(int argc, char* argv[]) {
     const fs::path probe = bin / "varnelo_startup_probe";
     std::vector<double> bareMs, shippedMs, largeMs, recordsMs, bareMem, shippedMem, largeMem,
         recordsMem;
+    // Each round's own ratios: the four runs of a round lie within a fraction of a second, so
+    // a slower or faster minute of the machine moves both sides of a round's ratio together.
+    std::vector<double> shippedRatios, largeRatios, recordsRatios;
     Measure(bare, {});  // warm the page cache and the font cache
     Measure(probe, {bin.string()});
     // Each round starts the four in another order, so that none of them always follows the
@@ -139,6 +142,8 @@ int main(int argc, char* argv[]) {
         shippedMs.push_back(s.ms), shippedMem.push_back(s.peakMiB);
         largeMs.push_back(l.ms), largeMem.push_back(l.peakMiB);
         recordsMs.push_back(r.ms), recordsMem.push_back(r.peakMiB);
+        shippedRatios.push_back(s.ms / b.ms), largeRatios.push_back(l.ms / b.ms);
+        recordsRatios.push_back(r.ms / b.ms);
     }
     // The first frame, in runs of their own.
     setenv("VARNELO_FIRST_FRAME", "1", 1);
@@ -184,6 +189,10 @@ int main(int argc, char* argv[]) {
         "                     %8.1f ms   peak %6.1f MiB   time ratio %.2f (the large bank's "
         "floor)\n",
         Median(recordsMs), Median(recordsMem), Median(recordsMs) / floor);
+    std::printf(
+        "  median of the rounds' own time ratios: shipped %.2f, 100,000 questions %.2f, "
+        "floor %.2f\n",
+        Median(shippedRatios), Median(largeRatios), Median(recordsRatios));
     // The first frame adds the drawing itself: for the window, the picture and the texts of its
     // labels, and with them the font system's start-up (font configuration, the Kai face, its
     // glyphs), which a bare window that draws no text never pays.
