@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,17 @@ Run Measure(const fs::path& program, const std::vector<std::string>& extra) {
     return {ns / 1e6, frameNs / 1e6, kib / 1024.0, frameKib / 1024.0};
 }
 
+// Runs the measurements of one round, each round starting one further along the list, so that
+// none of them always follows the same one: a process that ends frees its memory, and how
+// costly that memory is for the next process to take up again changes with what ran just
+// before.
+void InTurn(int round, const std::vector<std::function<void()>>& measurements) {
+    const std::size_t count = measurements.size();
+    for (std::size_t turn = 0; turn < count; ++turn) {
+        measurements[(static_cast<std::size_t>(round) + turn) % count]();
+    }
+}
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -117,27 +129,11 @@ int main(int argc, char* argv[]) {
     std::vector<double> shippedRatios, largeRatios, recordsRatios;
     Measure(bare, {});  // warm the page cache and the font cache
     Measure(probe, {bin.string()});
-    // Each round starts the four in another order, so that none of them always follows the
-    // same one: a process that ends frees its memory, and how costly that memory is for the
-    // next process to take up again changes with what ran just before.
     for (int round = 0; round < rounds; ++round) {
         Run b, s, l, r;
-        for (int turn = 0; turn < 4; ++turn) {
-            switch ((round + turn) % 4) {
-                case 0:
-                    b = Measure(bare, {});
-                    break;
-                case 1:
-                    s = Measure(probe, {bin.string()});
-                    break;
-                case 2:
-                    l = Measure(probe, {largeFolder.string()});
-                    break;
-                default:
-                    r = Measure(bare, {"100000"});
-                    break;
-            }
-        }
+        InTurn(round, {[&] { b = Measure(bare, {}); }, [&] { s = Measure(probe, {bin.string()}); },
+                       [&] { l = Measure(probe, {largeFolder.string()}); },
+                       [&] { r = Measure(bare, {"100000"}); }});
         bareMs.push_back(b.ms), bareMem.push_back(b.peakMiB);
         shippedMs.push_back(s.ms), shippedMem.push_back(s.peakMiB);
         largeMs.push_back(l.ms), largeMem.push_back(l.peakMiB);
@@ -151,19 +147,8 @@ int main(int argc, char* argv[]) {
         largeFrameMem;
     for (int round = 0; round < rounds; ++round) {
         Run b, s, l;
-        for (int turn = 0; turn < 3; ++turn) {
-            switch ((round + turn) % 3) {
-                case 0:
-                    b = Measure(bare, {});
-                    break;
-                case 1:
-                    s = Measure(probe, {bin.string()});
-                    break;
-                default:
-                    l = Measure(probe, {largeFolder.string()});
-                    break;
-            }
-        }
+        InTurn(round, {[&] { b = Measure(bare, {}); }, [&] { s = Measure(probe, {bin.string()}); },
+                       [&] { l = Measure(probe, {largeFolder.string()}); }});
         bareFrame.push_back(b.frameMs), bareFrameMem.push_back(b.framePeakMiB);
         shippedFrame.push_back(s.frameMs), shippedFrameMem.push_back(s.framePeakMiB);
         largeFrame.push_back(l.frameMs), largeFrameMem.push_back(l.framePeakMiB);

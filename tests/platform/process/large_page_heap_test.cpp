@@ -23,8 +23,9 @@
 
 namespace {
 
-// The VmFlags line of the mapping that holds `address`, from /proc/self/smaps.
-std::string mappingFlags(const void* address) {
+// The line starting with `name` ("VmFlags:", "Rss:") of the mapping that holds `address`, from
+// /proc/self/smaps; empty when there is none.
+std::string mappingLine(const void* address, const std::string& name) {
     const auto at = reinterpret_cast<std::uintptr_t>(address);
     std::ifstream smaps("/proc/self/smaps");
     std::string line;
@@ -35,12 +36,14 @@ std::string mappingFlags(const void* address) {
         std::istringstream head(line);
         if (head >> std::hex >> from >> dash >> to && dash == '-') {
             inside = from <= at && at < to;
-        } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+        } else if (inside && line.rfind(name, 0) == 0) {
             return line;
         }
     }
     return {};
 }
+
+std::string mappingFlags(const void* address) { return mappingLine(address, "VmFlags:"); }
 
 bool kernelHasLargePages() {
     return std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled");
@@ -76,21 +79,8 @@ constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
 
 // A number from a "Name:   N kB" line of /proc/self/smaps for the mapping holding `address`.
 long long mappingKilobytes(const void* address, const std::string& name) {
-    const auto at = reinterpret_cast<std::uintptr_t>(address);
-    std::ifstream smaps("/proc/self/smaps");
-    std::string line;
-    bool inside = false;
-    while (std::getline(smaps, line)) {
-        std::uintptr_t from = 0, to = 0;
-        char dash = 0;
-        std::istringstream head(line);
-        if (head >> std::hex >> from >> dash >> to && dash == '-') {
-            inside = from <= at && at < to;
-        } else if (inside && line.rfind(name + ":", 0) == 0) {
-            return std::stoll(line.substr(name.size() + 1));
-        }
-    }
-    return -1;
+    const std::string line = mappingLine(address, name + ":");
+    return line.empty() ? -1 : std::stoll(line.substr(name.size() + 1));
 }
 
 long long largePageFallbacks() {
