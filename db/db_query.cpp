@@ -103,20 +103,4 @@ Field Query::field(std::size_t index) const {
     return Field(column, table_->value(row, index));
 }
 
-std::optional<std::int32_t> Query::storedInteger(std::size_t index) const {
-    const std::size_t row = currentRow(index);
-    switch (table_->columns()[index].type) {
-        case jet::ColumnType::Byte:
-        case jet::ColumnType::Integer:
-        case jet::ColumnType::Long:  // all within 32 bits, as asInteger() takes them
-            break;
-        default:
-            return std::nullopt;
-    }
-    if (const auto value = table_->storedInteger(row, index)) {
-        return static_cast<std::int32_t>(*value);
-    }
-    return std::nullopt;
-}
-
 }  // namespace db

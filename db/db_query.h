@@ -61,8 +61,23 @@ class Query {
     }
     // The value in that column of the current row when the column is a Byte, Integer or Long
     // and the value is not null, without building a Field; else empty (field() tells the rest).
-    // Same errors as field().
-    std::optional<std::int32_t> storedInteger(std::size_t index) const;
+    // Same errors as field(). Defined here for the same reason as storedText(): built out of
+    // line, the result took a detour through memory that cost more than the rest of the call.
+    std::optional<std::int32_t> storedInteger(std::size_t index) const {
+        const std::size_t row = currentRow(index);
+        switch (table_->columns()[index].type) {
+            case jet::ColumnType::Byte:
+            case jet::ColumnType::Integer:
+            case jet::ColumnType::Long:  // all within 32 bits, as asInteger() takes them
+                break;
+            default:
+                return std::nullopt;
+        }
+        if (const auto value = table_->storedInteger(row, index)) {
+            return static_cast<std::int32_t>(*value);
+        }
+        return std::nullopt;
+    }
 
   private:
     // The table row of the current record, after the checks every field access makes; a bank's

@@ -24,7 +24,7 @@ std::uint16_t DataPage::slot(std::uint32_t row) const {
     return loadU16(bytes_.data() + kDataSlots + 2 * std::size_t{row});
 }
 
-RowRef DataPage::row(std::uint32_t row) const {
+std::span<const std::uint8_t> DataPage::rowBytes(std::uint32_t row) const {
     if (row >= rowCount_) throwNoSuchRow(number_, row, rowCount_);
     // Rows are packed downwards from the end of the page: a row ends where the previous slot's
     // row starts, whatever that slot's flags.
@@ -33,8 +33,10 @@ RowRef DataPage::row(std::uint32_t row) const {
     if (start < kDataSlots + 2 * std::size_t{rowCount_} || start > end || end > kPageSize) {
         throwDamagedRow(number_, row, "行的位置越界");
     }
-    return {number_, row, bytes_.subspan(start, end - start), {}};
+    return bytes_.subspan(start, end - start);
 }
+
+RowRef DataPage::row(std::uint32_t row) const { return {number_, row, rowBytes(row), {}}; }
 
 RowRef DataPage::keptRow(std::uint32_t row) const {
     RowRef ref = this->row(row);

@@ -31,6 +31,9 @@ class DataPage {
     // a scan reads every row of a page while it holds the page, and copying the page's
     // reference for each row would cost more than decoding some rows.
     RowRef row(std::uint32_t row) const;
+    // Only the bytes of that row, with the same checks: a scan fills its RowRef field by field,
+    // so that no page reference is built and released for every row.
+    std::span<const std::uint8_t> rowBytes(std::uint32_t row) const;
     // The same, keeping the page in memory for as long as the RowRef lives.
     RowRef keptRow(std::uint32_t row) const;
 

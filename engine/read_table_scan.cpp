@@ -27,8 +27,14 @@ bool TableScan::next(RowRef& row) {
             const std::uint32_t k = nextSlot_++;
             const std::uint16_t slot = current_->slot(k);
             if (slot & kSlotDeleted) continue;
-            row = current_->row(k);
-            if (slot & kSlotOverflow) row = followOverflow(row);
+            if (slot & kSlotOverflow) {
+                row = followOverflow(current_->row(k));
+                return true;
+            }
+            row.page = current_->number();
+            row.row = k;
+            row.bytes = current_->rowBytes(k);
+            if (!row.keep.empty()) row.keep = {};  // a moved row's page from an earlier call
             return true;
         }
         current_.reset();
