@@ -112,7 +112,13 @@ void loadQuestionBank(const std::string& folder, const std::string& password,
             std::string question = readText(questionColumn);
             std::string answer = readText(answerColumn);
             ++rowsRead;
-            questions.emplace_back(id != 0 ? id : rowsRead, std::move(question), std::move(answer));
+            // Filled in place: a record is an aggregate, which emplace_back cannot build from
+            // its fields on every compiler we build with (Clang 14 has no parenthesised
+            // aggregate initialisation).
+            TQuestionRecord& record = questions.emplace_back();
+            record.ID = id != 0 ? id : rowsRead;
+            record.Question = std::move(question);
+            record.Answer = std::move(answer);
             questionCount = rowsRead;
             query.next();
         }
