@@ -26,7 +26,12 @@ int main(int argc, char* argv[]) {
         const std::string answer = "疑是地上霜（李白《静夜思》）";
         records.reserve(static_cast<std::size_t>(count));
         for (int id = 1; id <= count; ++id) {
-            records.push_back({id, question + static_cast<char>('0' + id % 10), answer});
+            // Sized exactly, as the program's converted texts are: `question + c` would allocate
+            // room for twice the question.
+            std::string text;
+            text.reserve(question.size() + 1);
+            text.append(question).push_back(static_cast<char>('0' + id % 10));
+            records.push_back({id, std::move(text), answer});
         }
     }
     FirstPaintHook hook(&window, start);
