@@ -5,6 +5,7 @@
 
 #include "db/row_order.h"
 #include "db/sql_command.h"
+#include "db/table_columns.h"
 #include "db/unicode_text.h"
 #include "engine/jet_database.h"
 
@@ -13,18 +14,6 @@ namespace db {
 namespace {
 
 std::string quotedName(std::u16string_view name) { return "“" + utf8FromUtf16(name) + "”"; }
-
-// Index of the column of that name: an exact match first, then one that differs in ASCII case.
-std::optional<std::size_t> findColumn(const jet::Table& table, std::u16string_view name) {
-    const auto& columns = table.columns();
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (columns[i].name == name) return i;
-    }
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (namesEqual(columns[i].name, name)) return i;
-    }
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -51,7 +40,7 @@ void Query::open() {
 
     RowOrder order = RowOrder::stored(table->rowCount());
     if (command.orderColumn) {
-        const auto column = findColumn(*table, *command.orderColumn);
+        const auto column = findColumn(table->columns(), *command.orderColumn);
         if (!column) {
             throw Error("ORDER BY 中的列" + quotedName(*command.orderColumn) + "不在表" +
                         quotedName(command.table) + "中。");
@@ -85,7 +74,7 @@ Field Query::fieldByName(std::u16string_view name) const { return field(fieldInd
 
 std::size_t Query::fieldIndex(std::u16string_view name) const {
     if (!table_) throw Error("查询没有打开，没有字段" + quotedName(name) + "。");
-    const auto column = findColumn(*table_, name);
+    const auto column = findColumn(table_->columns(), name);
     if (!column) throw Error("查询结果中没有字段" + quotedName(name) + "。");
     return *column;
 }

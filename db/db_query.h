@@ -10,6 +10,7 @@
 #include "db/db_connection.h"
 #include "db/db_field.h"
 #include "db/row_order.h"
+#include "db/table_columns.h"
 #include "engine/jet_table.h"
 
 namespace db {
@@ -61,22 +62,10 @@ class Query {
     }
     // The value in that column of the current row when the column is a Byte, Integer or Long
     // and the value is not null, without building a Field; else empty (field() tells the rest).
-    // Same errors as field(). Defined here for the same reason as storedText(): built out of
-    // line, the result took a detour through memory that cost more than the rest of the call.
+    // Same errors as field().
     std::optional<std::int32_t> storedInteger(std::size_t index) const {
-        const std::size_t row = currentRow(index);
-        switch (table_->columns()[index].type) {
-            case jet::ColumnType::Byte:
-            case jet::ColumnType::Integer:
-            case jet::ColumnType::Long:  // all within 32 bits, as asInteger() takes them
-                break;
-            default:
-                return std::nullopt;
-        }
-        if (const auto value = table_->storedInteger(row, index)) {
-            return static_cast<std::int32_t>(*value);
-        }
-        return std::nullopt;
+        const std::size_t row = currentRow(index);  // first: it checks that there is a table
+        return storedInt32(*table_, row, index);
     }
 
   private:

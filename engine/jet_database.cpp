@@ -64,9 +64,25 @@ std::vector<std::u16string> Database::tableNames() const {
     return names;
 }
 
-Table Database::readTable(const std::u16string& name) const {
-    const read::CatalogTable* entry = read::findTable(state_->file.catalog, name);
+namespace {
+
+const read::CatalogTable& catalogEntry(const std::vector<read::CatalogTable>& catalog,
+                                       const std::u16string& name) {
+    const read::CatalogTable* entry = read::findTable(catalog, name);
     if (!entry) throw Error("找不到表 " + toUtf8(name));
+    return *entry;
+}
+
+}  // namespace
+
+RowReader Database::readRows(const std::u16string& name) const {
+    const read::CatalogTable& entry = catalogEntry(state_->file.catalog, name);
+    const read::PageSource& pages = state_->file.pages;
+    return RowReader(pages, entry.name, read::readTableDef(pages, entry.tableDefPage));
+}
+
+Table Database::readTable(const std::u16string& name) const {
+    const read::CatalogTable* entry = &catalogEntry(state_->file.catalog, name);
 
     const read::PageSource& pages = state_->file.pages;
     const read::TableDef def = read::readTableDef(pages, entry->tableDefPage);

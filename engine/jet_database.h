@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/jet_error.h"
+#include "engine/jet_row_reader.h"
 #include "engine/jet_table.h"
 #include "engine/jet_value.h"
 
@@ -36,6 +37,9 @@ class Database {
     // case. Throws jet::Error ("找不到表 …") when there is no such table, or when the table is
     // damaged ("数据库已损坏：第 N 页…").
     Table readTable(const std::u16string& name) const;
+    // The same table's rows one at a time, in stored order, for a caller that takes each row
+    // once. The same lookup and errors; damage in a row is reported when next() reaches it.
+    RowReader readRows(const std::u16string& name) const;
 
   private:
     struct State;  // the pages and the catalog

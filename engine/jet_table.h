@@ -100,6 +100,14 @@ class Table {
         ColumnData& data = data_[column];
         put(data, bufferEnd(data.kind), 1);
     }
+    // Empties the table and keeps its room, for a reader that decodes one row at a time into
+    // the same table.
+    void clearRows() {
+        rowCount_ = 0;
+        textSize_ = 0;
+        bytes_.clear();
+        numerics_.clear();
+    }
     void endRow() {
         if (++rowCount_ == rowRoom_) growRows(2 * rowRoom_);
     }

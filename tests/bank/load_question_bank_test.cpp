@@ -1,11 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "bank/question_bank.h"
 #include "db/db_error.h"
+#include "engine/byte_order.h"
+#include "engine/jet_layout.h"
 #include "tests/support/temp_database.h"
 
 namespace {
@@ -183,6 +191,106 @@ TEST_F(BankLoad, NoQuestionsTableRaisesWithoutABox) {
     write({u"other", {longColumn(u"ID")}, {{std::int64_t{1}}}});
     EXPECT_THROW(load(), db::Error);
     EXPECT_TRUE(missingFiles.empty());
+    EXPECT_EQ(emptyBanks, 0);
+}
+
+// Rows stored in ascending ID order are taken as they are stored; wherever the stored order
+// differs from the query's, the query's order holds. Each case's expected list follows the
+// query's rules: a stable ascending order by ID with nulls first, and the position in that order
+// as ID for a null or zero.
+TEST_F(BankLoad, StoredOrderServesOnlyWhereItIsTheQuerysOrder) {
+    using Ids = std::vector<std::optional<std::int64_t>>;
+    Ids ascending;
+    for (std::int64_t id = 1; id <= 40; ++id) ascending.push_back(id);
+    const auto then = [](Ids ids, std::optional<std::int64_t> last) {
+        ids.push_back(last);
+        return ids;
+    };
+    const struct {
+        const char* name;
+        Ids ids;
+    } cases[] = {
+        {"ascending", ascending},
+        {"equal IDs keep their stored order", {1, 2, 2, 2, 3}},
+        {"zero and negative IDs", {-5, 0, 0, 7}},
+        {"a lower ID in the last row", then(ascending, 20)},
+        {"a null ID in the last row", then(ascending, std::nullopt)},
+        {"a lower ID in the second row", {5, 1, 2, 3}},
+        {"a null ID in the first row", {std::nullopt, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<jet::Value>> rows;
+        for (std::size_t i = 0; i < c.ids.size(); ++i) {
+            const std::u16string q = u"q" + std::u16string(1, char16_t(u'A' + i % 26)) +
+                                     std::u16string(1, char16_t(u'a' + i / 26));
+            rows.push_back({c.ids[i] ? jet::Value(*c.ids[i]) : kNull, q, text(u"答")});
+        }
+        std::filesystem::remove(folder.path() / "db21.mdb");
+        writeQuestions(rows);
+        load();
+
+        std::vector<std::size_t> order(c.ids.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return c.ids[a] < c.ids[b]; });
+        std::vector<TQuestionRecord> expected;
+        for (std::size_t p = 0; p < order.size(); ++p) {
+            const auto id = c.ids[order[p]];
+            const std::int32_t position = static_cast<std::int32_t>(p + 1);
+            const std::string q = "q" + std::string(1, char('A' + order[p] % 26)) +
+                                  std::string(1, char('a' + order[p] / 26));
+            expected.push_back(
+                {id && *id != 0 ? static_cast<std::int32_t>(*id) : position, q, "答"});
+        }
+        EXPECT_EQ(questions, expected);
+        EXPECT_EQ(questionCount, static_cast<std::int32_t>(expected.size()));
+    }
+}
+
+// A damaged row found late in a bank stored in ID order: the rows taken before it are dropped,
+// and the fault is reported as when the query meets it, with no records.
+TEST_F(BankLoad, DamagedRowLateInStoredOrderLeavesNoRecords) {
+    std::vector<std::vector<jet::Value>> rows;
+    const std::u16string long_text(60, u'诗');
+    for (std::int64_t id = 1; id <= 400; ++id) rows.push_back({id, long_text, text(u"答")});
+    writeQuestions(rows);
+
+    const auto file = folder.path() / "db21.mdb";
+    std::vector<std::uint8_t> bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // The table's definition is the last definition page; its last data page gets a row whose
+    // slot points into the slot area.
+    constexpr std::size_t kPage = 4096;
+    std::uint32_t definition = 0, lastData = 0;
+    for (std::uint32_t p = 1; p < bytes.size() / kPage; ++p) {
+        if (bytes[p * kPage] == 2) definition = p;
+    }
+    for (std::uint32_t p = 1; p < bytes.size() / kPage; ++p) {
+        const std::uint8_t* page = &bytes[p * kPage];
+        if (page[0] == 1 && jet::loadU32(page + jet::layout::kDataOwner) == definition) {
+            lastData = p;
+        }
+    }
+    ASSERT_NE(lastData, 0u);
+    std::uint8_t* page = &bytes[lastData * kPage];
+    const std::uint16_t slots = jet::loadU16(page + jet::layout::kDataRowCount);
+    ASSERT_GT(slots, 0);
+    page[jet::layout::kDataSlots + 2 * (slots - 1)] = 1;
+    page[jet::layout::kDataSlots + 2 * (slots - 1) + 1] = 0;
+    testsupport::writeBytes(file, bytes);
+
+    try {
+        load();
+        FAIL() << "loaded a damaged bank";
+    } catch (const db::Error& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("数据库已损坏：", 0), 0u) << error.what();
+    }
+    EXPECT_TRUE(questions.empty());
+    EXPECT_EQ(questionCount, 0);
     EXPECT_EQ(emptyBanks, 0);
 }
 

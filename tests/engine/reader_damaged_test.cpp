@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/byte_order.h"
 #include "engine/jet_database.h"
@@ -54,14 +56,41 @@ void put32(Bytes& file, std::size_t at, std::uint32_t v) { jet::storeU32(&file[a
 void put16(Bytes& file, std::size_t at, std::uint16_t v) { jet::storeU16(&file[at], v); }
 
 // Opens and reads every table, as a dump would; returns the error or "(read)".
-std::string readEverything(const Bytes& bytes, const std::u16string& password = u"pw") {
+using TableRows = std::vector<std::vector<jet::Value>>;
+
+// Every table of the file, read whole or row by row: "(read)" or the error's message, and the
+// rows read.
+template <typename ReadTable>
+std::string readTables(const Bytes& bytes, const std::u16string& password,
+                       std::vector<TableRows>& tables, ReadTable readTable) {
     try {
         const auto db = jet::Database::fromBytes(bytes, password);
-        for (const auto& name : db.tableNames()) db.readTable(name);
+        for (const auto& name : db.tableNames()) tables.push_back(readTable(db, name));
     } catch (const jet::Error& e) {
         return e.what();
     }
     return "(read)";
+}
+
+// Reads every table both ways a caller can, whole and row by row. Both must meet the same rows
+// and the same fault, or the result says how they differ, which no expectation accepts.
+std::string readEverything(const Bytes& bytes, const std::u16string& password = u"pw") {
+    std::vector<TableRows> whole, byRow;
+    const std::string wholeResult =
+        readTables(bytes, password, whole, [](const jet::Database& db, const std::u16string& name) {
+            return db.readTable(name).copyRows();
+        });
+    const std::string rowResult =
+        readTables(bytes, password, byRow, [](const jet::Database& db, const std::u16string& name) {
+            TableRows rows;
+            jet::RowReader reader = db.readRows(name);
+            while (reader.next()) rows.push_back(reader.row().row(0));
+            return rows;
+        });
+    if (rowResult != wholeResult || whole != byRow) {
+        return "row by row: " + rowResult + " | whole: " + wholeResult;
+    }
+    return wholeResult;
 }
 
 TEST(ReaderDamaged, BaseFileReads) {

@@ -1,0 +1,69 @@
+#include "engine/jet_row_reader.h"
+
+#include <algorithm>
+
+#include "engine/read_budget.h"
+#include "engine/read_long_value.h"
+#include "engine/read_row.h"
+#include "engine/read_table_def.h"
+#include "engine/read_table_scan.h"
+
+namespace jet {
+
+namespace {
+
+// Bytes a row takes in the file, its slot included, in all but the smallest tables: a bound for
+// the recorded row count, which a damaged definition may state as anything.
+constexpr std::size_t kRowBytesAtLeast = 16;
+
+std::vector<ColumnInfo> columnInfos(const read::TableDef& def) {
+    std::vector<ColumnInfo> columns;
+    columns.reserve(def.columns.size());
+    for (const auto& column : def.columns) columns.push_back(column.info);
+    return columns;
+}
+
+}  // namespace
+
+// The pieces of a table read, in the order they refer to one another; they stay in place, as
+// each holds references to those before it.
+struct RowReader::State {
+    State(const read::PageSource& pages, std::u16string name, read::TableDef tableDef)
+        : def(std::move(tableDef)),
+          budget(pages.fileSize()),
+          longValues(pages, budget),
+          decoder(def, longValues, budget),
+          scan(pages, def),
+          row(std::move(name), columnInfos(def)),
+          hint(std::min<std::size_t>(def.rowCount, pages.fileSize() / kRowBytesAtLeast)) {}
+
+    read::TableDef def;
+    read::ReadBudget budget;
+    read::LongValueReader longValues;
+    read::RowDecoder decoder;
+    read::TableScan scan;
+    Table row;
+    std::size_t hint;
+};
+
+RowReader::RowReader(const read::PageSource& pages, std::u16string name, read::TableDef def)
+    : state_(std::make_unique<State>(pages, std::move(name), std::move(def))) {}
+RowReader::RowReader(RowReader&&) noexcept = default;
+RowReader& RowReader::operator=(RowReader&&) noexcept = default;
+RowReader::~RowReader() = default;
+
+std::size_t RowReader::rowCountHint() const { return state_->hint; }
+
+const Table& RowReader::row() const { return state_->row; }
+
+bool RowReader::next() {
+    State& state = *state_;
+    state.row.clearRows();
+    read::RowRef at;
+    if (!state.scan.next(at)) return false;
+    state.decoder.decodeInto(at, state.row);
+    state.row.endRow();
+    return true;
+}
+
+}  // namespace jet
