@@ -41,7 +41,7 @@ void readBothWays(const jet::Database& db, const std::u16string& name) {
     std::string wholeFault, rowFault;
     const TableRows whole = readWhole(db, name, wholeFault);
     const TableRows byRow = readRowByRow(db, name, rowFault);
-    if (whole != byRow || wholeFault != rowFault) std::abort();
+    if (!jet::identical(whole, byRow) || wholeFault != rowFault) std::abort();
 }
 
 }  // namespace

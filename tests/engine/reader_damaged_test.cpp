@@ -87,7 +87,9 @@ std::string readEverything(const Bytes& bytes, const std::u16string& password = 
             while (reader.next()) rows.push_back(reader.row().row(0));
             return rows;
         });
-    if (rowResult != wholeResult || whole != byRow) {
+    if (rowResult != wholeResult || whole.size() != byRow.size() ||
+        !std::equal(whole.begin(), whole.end(), byRow.begin(),
+                    [](const TableRows& a, const TableRows& b) { return jet::identical(a, b); })) {
         return "row by row: " + rowResult + " | whole: " + wholeResult;
     }
     return wholeResult;
