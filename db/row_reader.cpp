@@ -8,12 +8,16 @@ namespace db {
 
 namespace {
 
+constexpr const char* kOutOfMemory = "内存不足，无法读取表中的行。";
+
 jet::RowReader openRows(const Connection& connection, const std::u16string& table) {
     if (!connection.isOpen()) throw Error("没有可用的数据库连接。");
     try {
         return connection.database().readRows(table);
     } catch (const jet::Error& error) {
         throw Error(error.what());
+    } catch (const std::bad_alloc&) {
+        throw Error(kOutOfMemory);
     }
 }
 
@@ -32,7 +36,7 @@ bool RowReader::next() {
     } catch (const jet::Error& error) {
         throw Error(error.what());
     } catch (const std::bad_alloc&) {
-        throw Error("内存不足，无法读取表中的行。");
+        throw Error(kOutOfMemory);
     }
 }
 
