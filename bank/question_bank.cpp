@@ -13,6 +13,7 @@
 #include "db/db_connection.h"
 #include "db/db_query.h"
 #include "db/row_reader.h"
+#include "db/table_columns.h"
 #include "db/unicode_text.h"
 
 namespace bank {
@@ -73,15 +74,6 @@ std::string readText(ResultColumn& column) {
     return WideToAnsi(field.asText());
 }
 
-bool isIntegerColumn(jet::ColumnType type) {
-    return type == jet::ColumnType::Byte || type == jet::ColumnType::Integer ||
-           type == jet::ColumnType::Long;
-}
-
-bool isTextColumn(jet::ColumnType type) {
-    return type == jet::ColumnType::Text || type == jet::ColumnType::Memo;
-}
-
 std::string textOrEmpty(std::optional<std::u16string_view> text) {
     return text ? WideToAnsi(*text) : std::string();
 }
@@ -100,8 +92,8 @@ bool readInStoredOrder(const db::Connection& connection, std::vector<TQuestionRe
         const auto question = rows.findColumn(u"QUESTION");
         const auto answer = rows.findColumn(u"ANSWER");
         const auto& columns = rows.columns();
-        if (!id || !question || !answer || !isIntegerColumn(columns[*id].type) ||
-            !isTextColumn(columns[*question].type) || !isTextColumn(columns[*answer].type)) {
+        if (!id || !question || !answer || !db::isIntegerType(columns[*id].type) ||
+            !db::isTextType(columns[*question].type) || !db::isTextType(columns[*answer].type)) {
             return false;
         }
         try {

@@ -82,14 +82,11 @@ RowReader Database::readRows(const std::u16string& name) const {
 }
 
 Table Database::readTable(const std::u16string& name) const {
-    const read::CatalogTable* entry = &catalogEntry(state_->file.catalog, name);
+    const read::CatalogTable& entry = catalogEntry(state_->file.catalog, name);
 
     const read::PageSource& pages = state_->file.pages;
-    const read::TableDef def = read::readTableDef(pages, entry->tableDefPage);
-    std::vector<ColumnInfo> columns;
-    columns.reserve(def.columns.size());
-    for (const auto& column : def.columns) columns.push_back(column.info);
-    Table table(entry->name, std::move(columns));
+    const read::TableDef def = read::readTableDef(pages, entry.tableDefPage);
+    Table table(entry.name, read::columnInfos(def));
     // Plain UTF-16 texts take no more units than half the file's bytes; reserving that much
     // keeps the text buffer from being copied as it grows (memory never written stays unused).
     table.reserveText(pages.fileSize() / 2);

@@ -16,13 +16,6 @@ namespace {
 // the recorded row count, which a damaged definition may state as anything.
 constexpr std::size_t kRowBytesAtLeast = 16;
 
-std::vector<ColumnInfo> columnInfos(const read::TableDef& def) {
-    std::vector<ColumnInfo> columns;
-    columns.reserve(def.columns.size());
-    for (const auto& column : def.columns) columns.push_back(column.info);
-    return columns;
-}
-
 }  // namespace
 
 // The pieces of a table read, in the order they refer to one another; they stay in place, as
@@ -34,7 +27,7 @@ struct RowReader::State {
           longValues(pages, budget),
           decoder(def, longValues, budget),
           scan(pages, def),
-          row(std::move(name), columnInfos(def)),
+          row(std::move(name), read::columnInfos(def)),
           hint(std::min<std::size_t>(def.rowCount, pages.fileSize() / kRowBytesAtLeast)) {}
 
     read::TableDef def;

@@ -84,6 +84,13 @@ std::uint16_t fixedTypeSize(ColumnType type) {
     }
 }
 
+std::vector<ColumnInfo> columnInfos(const TableDef& table) {
+    std::vector<ColumnInfo> columns;
+    columns.reserve(table.columns.size());
+    for (const auto& column : table.columns) columns.push_back(column.info);
+    return columns;
+}
+
 TableDef readTableDef(const PageSource& source, std::uint32_t page) {
     const std::vector<std::uint8_t> def = readChain(source, page);
     const std::uint8_t* d = def.data();

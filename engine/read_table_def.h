@@ -28,6 +28,9 @@ struct TableDef {
 // Bytes of a value of a fixed-size type, 0 for types whose size the column gives.
 std::uint16_t fixedTypeSize(ColumnType type);
 
+// The columns as callers see them, in column-number order.
+std::vector<ColumnInfo> columnInfos(const TableDef& table);
+
 // Reads the table definition that starts at `page`, following its page chain.
 TableDef readTableDef(const PageSource& source, std::uint32_t page);
 

@@ -51,14 +51,16 @@ constexpr std::uintptr_t kGrowthSlack = 256;
 // space only: nothing but its header is ever written.
 void* volatile keptFill = nullptr;  // volatile: kept though never read
 
+// Where the heap's free top block starts: it runs to the end of the heap, and the C library
+// reports its size. Blocks too big for the small-block caches come from there.
+std::uintptr_t heapTop() {
+    return reinterpret_cast<std::uintptr_t>(sbrk(0)) - mallinfo2().keepcost;
+}
+
 void fillUpToBoundary(std::uintptr_t boundary) {
-    // Too big for the small-block caches, so it comes from the top of the heap, where the next
-    // blocks will come from too; freed, it goes back there.
-    void* volatile probe = std::malloc(kLargePage / 8);
-    const auto top = reinterpret_cast<std::uintptr_t>(static_cast<void*>(probe));
-    std::free(probe);
+    const std::uintptr_t top = heapTop();
     // The block's size plus its 16-byte header ends at or just past the boundary.
-    if (top != 0 && top < boundary) keptFill = std::malloc(boundary - top + 16);
+    if (top < boundary) keptFill = std::malloc(boundary - top + 16);
 }
 
 }  // namespace
@@ -79,7 +81,7 @@ void UseLargePagesForHeap() {
     // ends below the first large-page boundary, wherever the heap happens to start.
     const auto start = reinterpret_cast<std::uintptr_t>(sbrk(0));
     if (start == static_cast<std::uintptr_t>(-1)) return;
-    const std::uintptr_t top = start - mallinfo2().keepcost;  // the free top block's start
+    const std::uintptr_t top = heapTop();
     std::uintptr_t from = (start + kLargePage - 1) & ~(kLargePage - 1);
     // The block must be larger than the top block, or the heap would not grow.
     if (from - start < kGrowthSlack) from += kLargePage;
