@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/jet_database.h"
 #include "tests/support/temp_folder.h"
 #include "tools/varnelo-bank/bank_commands.h"
 
@@ -27,6 +29,16 @@ class BankToolTest : public testing::Test {
     }
 
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    // The rows of table `questions` of a bank.
+    std::vector<std::vector<jet::Value>> rowsOf(const std::string& name,
+                                                const std::u16string& password) const {
+        return jet::Database::open(path(name), password).readTable(u"questions").copyRows();
+    }
+
+    void writeFile(const std::string& name, const std::string& bytes) const {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    }
 
     testsupport::TempFolder folder_;
     std::filesystem::path dir_ = folder_.path();

@@ -39,4 +39,61 @@ TEST(BankToolProcess, ExitCodesAndRoundTrip) {
     EXPECT_EQ(text, "ID\tQUESTION\tANSWER\n1\t床前明月光\t疑是地上霜\n");
 }
 
+struct ShellCase {
+    const char* name;
+    std::string command;  // {tool} and {dir} are filled in; standard error is captured
+    std::string message;  // the whole of standard error
+};
+
+const ShellCase kFailures[] = {
+    {"dump_to_a_full_disk", "{tool} dump {dir}/bank.mdb --password=pw --table=questions >/dev/full",
+     "无法写出结果（磁盘已满，或输出已关闭）。\n"},
+    {"csv_dump_to_a_full_disk",
+     "{tool} dump {dir}/bank.mdb --password=pw --table=questions --format=csv >/dev/full",
+     "无法写出结果（磁盘已满，或输出已关闭）。\n"},
+    {"table_list_to_a_full_disk", "{tool} dump {dir}/bank.mdb --password=pw >/dev/full",
+     "无法写出结果（磁盘已满，或输出已关闭）。\n"},
+    {"check_report_to_a_full_disk", "{tool} check {dir}/bank.mdb --password=pw >/dev/full",
+     "无法写出结果（磁盘已满，或输出已关闭）。\n"},
+    {"help_to_a_full_disk", "{tool} --help >/dev/full",
+     "无法写出结果（磁盘已满，或输出已关闭）。\n"},
+    {"standard_input_a_directory", "{tool} create {dir}/new.mdb </",
+     "无法读取输入（不是可读的文件，或读取出错）。没有生成题库。\n"},
+    {"standard_input_closed", "{tool} create {dir}/new.mdb <&-",
+     "无法读取输入（不是可读的文件，或读取出错）。没有生成题库。\n"},
+    {"input_file_a_directory", "{tool} create {dir}/new.mdb {dir}",
+     "无法读取输入（不是可读的文件，或读取出错）。没有生成题库。\n"},
+    {"endless_input_in_bounded_memory", "ulimit -v 600000; {tool} create {dir}/new.mdb </dev/zero",
+     "第 1 行太长（超过 64 MB），题库的文本放不下。没有生成题库。\n"},
+    {"endless_password_file",
+     "ulimit -v 600000; {tool} check {dir}/bank.mdb --password-file /dev/zero",
+     "密码文件的第一行太长（密码最多 20 个字符）：/dev/zero\n"},
+};
+
+class BankToolFailure : public testing::TestWithParam<ShellCase> {};
+
+TEST_P(BankToolFailure, SaysWhyAndExitsWithOne) {
+    const testsupport::TempFolder folder;
+    const fs::path dir = folder.path();
+    std::ofstream(dir / "in.csv") << "ID,QUESTION,ANSWER\n1,q,a\n";
+    ASSERT_EQ(exitCodeOf("'" VARNELO_BANK_TOOL "' create '" + (dir / "bank.mdb").string() +
+                         "' --password=pw '" + (dir / "in.csv").string() + "' >/dev/null"),
+              0);
+    std::string command = GetParam().command;
+    const auto fill = [&](const std::string& key, const std::string& value) {
+        for (auto at = command.find(key); at != std::string::npos; at = command.find(key))
+            command.replace(at, key.size(), value);
+    };
+    fill("{tool}", "'" VARNELO_BANK_TOOL "'");
+    fill("{dir}", dir.string());
+    const fs::path err = dir / "err.txt";
+    EXPECT_EQ(exitCodeOf("(" + command + ") 2>'" + err.string() + "'"), 1);
+    std::ifstream errFile(err);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(errFile), {}), GetParam().message);
+    EXPECT_FALSE(fs::exists(dir / "new.mdb"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BankToolFailure, testing::ValuesIn(kFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

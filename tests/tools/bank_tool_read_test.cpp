@@ -31,7 +31,7 @@ TEST_F(DumpAndCheck, DumpListsTablesThenPrintsOneAsEscapedTsv) {
     EXPECT_EQ(dump.out,
               "ID\tQUESTION\tANSWER\n"
               "1\ttab\\there, back\\\\slash\ttwo\\r\\nlines\n"
-              "\\N\t\t空\n"
+              "\\N\t\\N\t空\n"
               "-5\t\xF0\x9F\x98\x80\t\n");
 }
 

@@ -2,9 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 
 #include "engine/jet_database.h"
 #include "engine/jet_error.h"
@@ -14,6 +12,7 @@
 #include "tools/varnelo-bank/bank_input.h"
 #include "tools/varnelo-bank/command_line.h"
 #include "tools/varnelo-bank/dump_format.h"
+#include "tools/varnelo-bank/message_text.h"
 #include "tools/varnelo-bank/utf8.h"
 #include "varnelo_config.h"
 
@@ -24,6 +23,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kMaxPasswordLength = 20;
+// A password line: a byte order mark, 20 characters of at most four bytes each, CR LF.
+constexpr std::size_t kMaxPasswordLineBytes = 3 + 4 * kMaxPasswordLength + 2;
 
 // A failure already worth one message and an exit code.
 struct Failure {
@@ -35,16 +36,31 @@ fs::path toPath(const std::string& utf8) {
     return fs::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
+// The first line of a password file, read no further than a password line can reach.
+std::string readPasswordLine(const std::string& name) {
+    std::ifstream file(toPath(name), std::ios::binary);
+    const std::string shown = escapeUntrusted(name);
+    if (!file) throw Failure{kExitBadInput, "无法打开密码文件：" + shown};
+    std::string line;
+    char c = 0;
+    while (file.get(c) && c != '\n') {
+        if (line.size() == kMaxPasswordLineBytes) {
+            throw Failure{kExitBadInput, "密码文件的第一行太长（密码最多 20 个字符）：" + shown};
+        }
+        line.push_back(c);
+    }
+    if (file.bad()) throw Failure{kExitBadInput, "无法读取密码文件：" + shown};
+    if (line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+    if (line.ends_with('\r')) line.pop_back();
+    return line;
+}
+
 std::u16string resolvePassword(const CommandLine& command) {
     std::string utf8 = config::kDatabasePassword;
     if (command.password) {
         utf8 = *command.password;
     } else if (command.passwordFile) {
-        std::ifstream file(toPath(*command.passwordFile), std::ios::binary);
-        if (!file || !std::getline(file, utf8)) {
-            throw Failure{kExitBadInput, "无法读取密码文件：" + *command.passwordFile};
-        }
-        if (!utf8.empty() && utf8.back() == '\r') utf8.pop_back();
+        utf8 = readPasswordLine(*command.passwordFile);
     }
     auto password = utf8ToUtf16(utf8);
     if (!password) throw Failure{kExitUsage, "密码不是有效的 UTF-8 文本。"};
@@ -54,41 +70,81 @@ std::u16string resolvePassword(const CommandLine& command) {
     return *password;
 }
 
+EncodingChoice encodingChoice(const CommandLine& command) {
+    if (!command.encoding) return EncodingChoice::Detect;
+    if (*command.encoding == "utf-8") return EncodingChoice::Utf8;
+    if (*command.encoding == "utf-16") return EncodingChoice::Utf16;
+    return EncodingChoice::Gb18030;
+}
+
+// Reads the whole input into `table`; false (with the messages written) when it has problems.
+bool readInput(const CommandLine& command, Streams streams, jet::NewTable& table) {
+    std::ifstream file;
+    const bool fromFile = command.input && *command.input != "-";
+    if (fromFile) {
+        file.open(toPath(*command.input), std::ios::binary);
+        if (!file) {
+            throw Failure{kExitBadInput, "无法打开输入文件：" + escapeUntrusted(*command.input)};
+        }
+    }
+    InputText text(fromFile ? file : streams.in, fromFile, encodingChoice(command));
+    const auto addRow = [&](BankRow&& row) {
+        jet::Value id = std::monostate{};
+        if (row.id) id = static_cast<std::int64_t>(*row.id);
+        jet::Value question = std::monostate{};
+        if (row.question) question = std::move(*row.question);
+        jet::Value answer = std::monostate{};
+        if (row.answer) answer = std::move(*row.answer);
+        table.rows.push_back({std::move(id), std::move(question), std::move(answer)});
+    };
+    std::vector<InputProblem> problems;
+    try {
+        try {
+            problems = readBankInput(text, addRow);
+        } catch (const RestartAsGb18030&) {
+            table.rows.clear();
+            text.restartAsGb18030();
+            problems = readBankInput(text, addRow);
+        }
+    } catch (const InputError& error) {
+        throw Failure{kExitBadInput, error.message + "没有生成题库。"};
+    }
+    if (text.encoding() != Encoding::Utf8) {
+        streams.err << "输入按 " << encodingName(text.encoding()) << " 编码读取。\n";
+    }
+    if (problems.empty()) return true;
+    for (const InputProblem& problem : problems) streams.err << describe(problem) << '\n';
+    if (problems.size() >= kMaxInputProblems) {
+        streams.err << "错误太多，只列出前 " << problems.size() << " 处；没有生成题库。\n";
+    } else {
+        streams.err << "输入有 " << problems.size() << " 处错误，没有生成题库。\n";
+    }
+    return false;
+}
+
 int create(const CommandLine& command, Streams streams) {
     const std::u16string password = resolvePassword(command);
     const fs::path target = toPath(command.file);
+    const std::string shownTarget = escapeUntrusted(command.file);
     std::error_code ec;
     if (!command.force && fs::exists(target, ec)) {
-        throw Failure{kExitBadInput, "文件已存在：" + command.file + "（要覆盖请加 --force）。"};
-    }
-    const std::string text{std::istreambuf_iterator<char>(streams.in),
-                           std::istreambuf_iterator<char>()};
-    BankInput input = readBankInput(text);
-    if (!input.problems.empty()) {
-        for (const InputProblem& problem : input.problems) streams.err << describe(problem) << '\n';
-        streams.err << "输入有 " << input.problems.size() << " 处错误，没有生成题库。\n";
-        return kExitBadInput;
+        throw Failure{kExitBadInput, "文件已存在：" + shownTarget + "（要覆盖请加 --force）。"};
     }
     jet::NewTable table{u"questions",
                         {{u"ID", jet::ColumnType::Long},
                          {u"QUESTION", jet::ColumnType::Memo},
                          {u"ANSWER", jet::ColumnType::Memo}},
                         {}};
-    table.rows.reserve(input.rows.size());
-    for (BankRow& row : input.rows) {
-        jet::Value id = std::monostate{};
-        if (row.id) id = static_cast<std::int64_t>(*row.id);
-        table.rows.push_back({id, std::move(row.question), std::move(row.answer)});
-    }
+    if (!readInput(command, streams, table)) return kExitBadInput;
     jet::WriteOptions options;
     options.password = password;
     options.overwrite = command.force;
     try {
         jet::writeDatabase(target, table, options);
     } catch (const jet::Error& e) {
-        throw Failure{kExitBadInput, "无法生成题库 " + command.file + "：" + e.what()};
+        throw Failure{kExitBadInput, "无法生成题库 " + shownTarget + "：" + e.what()};
     }
-    streams.out << "已生成题库 " << command.file << "，共 " << table.rows.size() << " 道题。\n";
+    streams.out << "已生成题库 " << shownTarget << "，共 " << table.rows.size() << " 道题。\n";
     return kExitSuccess;
 }
 
@@ -97,26 +153,26 @@ jet::Database openDatabase(const CommandLine& command) {
     try {
         return jet::Database::open(toPath(command.file), password);
     } catch (const jet::Error& e) {
-        throw Failure{kExitBadInput, "无法打开 " + command.file + "：" + e.what()};
+        throw Failure{kExitBadInput, "无法打开 " + escapeUntrusted(command.file) + "：" + e.what()};
     }
 }
 
 int dump(const CommandLine& command, Streams streams) {
     const jet::Database database = openDatabase(command);
+    DumpWriter writer(streams.out, command.format == "csv" ? DumpFormat::Csv : DumpFormat::Tsv);
     try {
         if (!command.table) {
-            for (const std::u16string& name : database.tableNames()) {
-                streams.out << escapeField(jet::toUtf8(name)) << '\n';
-            }
-            return kExitSuccess;
+            for (const std::u16string& name : database.tableNames()) writer.line(name);
+        } else {
+            const auto name = utf8ToUtf16(*command.table);
+            if (!name) throw Failure{kExitUsage, "表名不是有效的 UTF-8 文本。"};
+            jet::RowReader rows = database.readRows(*name);
+            writer.header(rows.columns());
+            while (rows.next()) writer.row(rows.row(), 0);
         }
-        const auto name = utf8ToUtf16(*command.table);
-        if (!name) throw Failure{kExitUsage, "表名不是有效的 UTF-8 文本。"};
-        std::ostringstream buffer;
-        writeTable(buffer, database.readTable(*name));
-        streams.out << buffer.str();
+        writer.finish();
     } catch (const jet::Error& e) {
-        throw Failure{kExitBadInput, command.file + "：" + e.what()};
+        throw Failure{kExitBadInput, escapeUntrusted(command.file) + "：" + e.what()};
     }
     return kExitSuccess;
 }
@@ -127,7 +183,7 @@ int check(const CommandLine& command, Streams streams) {
     try {
         table = database.readTable(u"questions");
     } catch (const jet::Error& e) {
-        throw Failure{kExitBadInput, command.file + "：" + e.what()};
+        throw Failure{kExitBadInput, escapeUntrusted(command.file) + "：" + e.what()};
     }
     const std::vector<std::string> problems = checkQuestions(table);
     for (const std::string& problem : problems) streams.out << problem << '\n';
@@ -139,6 +195,21 @@ int check(const CommandLine& command, Streams streams) {
     return kExitBadInput;
 }
 
+int runCommand(const CommandLine& command, Streams streams) {
+    switch (command.kind) {
+        case CommandKind::Help:
+            streams.out << helpText();
+            return kExitSuccess;
+        case CommandKind::Create:
+            return create(command, streams);
+        case CommandKind::Dump:
+            return dump(command, streams);
+        case CommandKind::Check:
+            return check(command, streams);
+    }
+    return kExitUsage;
+}
+
 }  // namespace
 
 int runBankTool(std::span<const std::string> args, Streams streams) {
@@ -147,27 +218,22 @@ int runBankTool(std::span<const std::string> args, Streams streams) {
         streams.err << error->message << '\n';
         return kExitUsage;
     }
-    const CommandLine& command = std::get<CommandLine>(parsed);
+    int exitCode = kExitUsage;
     try {
-        switch (command.kind) {
-            case CommandKind::Help:
-                streams.out << helpText();
-                return kExitSuccess;
-            case CommandKind::Create:
-                return create(command, streams);
-            case CommandKind::Dump:
-                return dump(command, streams);
-            case CommandKind::Check:
-                return check(command, streams);
-        }
+        exitCode = runCommand(std::get<CommandLine>(parsed), streams);
+        streams.out.flush();
+        if (!streams.out) throw WriteFailure{};
     } catch (const Failure& failure) {
         streams.err << failure.message << '\n';
         return failure.exitCode;
+    } catch (const WriteFailure&) {
+        streams.err << "无法写出结果（磁盘已满，或输出已关闭）。\n";
+        return kExitBadInput;
     } catch (const std::bad_alloc&) {
         streams.err << "内存不足。\n";
         return kExitBadInput;
     }
-    return kExitUsage;
+    return exitCode;
 }
 
 }  // namespace varnelo::bank_tool

@@ -1,100 +1,151 @@
 #include "tools/varnelo-bank/bank_input.h"
 
+#include <array>
 #include <charconv>
-#include <limits>
 
 #include "engine/jet_error.h"
 #include "engine/text_codec.h"
+#include "tools/varnelo-bank/message_text.h"
+#include "tools/varnelo-bank/tsv_escapes.h"
 #include "tools/varnelo-bank/utf8.h"
 
 namespace varnelo::bank_tool {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr const char* kHeaderNames[] = {"ID", "QUESTION", "ANSWER"};
-// Long values are limited to 16 MB by the readers of the file.
-constexpr std::size_t kMaxTextUnits = 0xFFFFFF / 2;
+// A field may hold a Memo's text in UTF-8 (at most three bytes a UTF-16 unit) and a little more.
+constexpr std::size_t kMaxFieldBytes = 3 * kMaxTextUnits + 1024;
+
+enum Column : std::size_t { kId, kQuestion, kAnswer, kColumnCount };
+constexpr std::array<std::string_view, kColumnCount> kColumnNames = {"ID", "QUESTION", "ANSWER"};
+
+struct Field {
+    std::string text;
+    bool quoted = false;
+};
 
 struct Record {
     std::size_t line = 0;
-    std::vector<std::string> fields;
+    std::vector<Field> fields;
     bool broken = false;  // a problem was already reported for it
 };
 
-// Splits the text into records, reporting quoting faults. Lines are counted from 1.
+// The separator is the first tab, semicolon or comma of the header line outside quotes.
+char separatorOf(std::string_view headerLine) {
+    bool quoted = false;
+    for (const char c : headerLine) {
+        if (c == '"') quoted = !quoted;
+        if (!quoted && (c == '\t' || c == ';' || c == ',')) return c;
+    }
+    return ',';
+}
+
+std::string_view withoutLineEnd(std::string_view line) {
+    if (line.ends_with('\n')) line.remove_suffix(1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    return line;
+}
+
+// Splits the input into records, reporting quoting faults. Lines are counted from 1.
 class RecordReader {
   public:
-    RecordReader(std::string_view text, char delimiter, std::vector<InputProblem>& problems)
-        : text_(text), delimiter_(delimiter), problems_(problems) {}
+    RecordReader(InputText& input, std::vector<InputProblem>& problems)
+        : input_(input), problems_(problems) {}
 
     bool next(Record& record) {
-        if (pos_ >= text_.size()) return false;
-        record = Record{line_, {}, false};
-        while (true) {
-            std::string field;
-            const bool quoted = pos_ < text_.size() && text_[pos_] == '"';
-            const bool more = quoted ? readQuoted(field, record) : readPlain(field);
-            record.fields.push_back(std::move(field));
-            if (!more) return true;
+        std::string_view line;
+        if (!nextLine(line)) return false;
+        if (separator_ == 0) separator_ = separatorOf(line);
+        record.line = line_;
+        record.fields.clear();
+        record.broken = false;
+        if (separator_ == '\t') {
+            readTsv(withoutLineEnd(line), record);
+        } else {
+            readCsv(line, record);
         }
+        return true;
     }
+
+    bool isTsv() const { return separator_ == '\t'; }
 
   private:
-    // Each reader returns whether another field of the same record follows.
-    bool readPlain(std::string& field) {
-        const std::size_t start = pos_;
-        while (pos_ < text_.size() && text_[pos_] != delimiter_ && text_[pos_] != '\n') ++pos_;
-        field.assign(text_.substr(start, pos_ - start));
-        if (pos_ < text_.size() && text_[pos_] == delimiter_) {
-            ++pos_;
-            return true;
-        }
-        if (!field.empty() && field.back() == '\r') field.pop_back();
-        endLine();
-        return false;
+    bool nextLine(std::string_view& line) {
+        if (!input_.nextLine(line)) return false;
+        ++line_;
+        return true;
     }
 
-    bool readQuoted(std::string& field, Record& record) {
-        const std::size_t openedOn = line_;
-        ++pos_;
+    static void readTsv(std::string_view line, Record& record) {
         while (true) {
-            if (pos_ >= text_.size()) {
-                report(record, openedOn, "引号没有闭合（缺少结尾的 \"）。");
-                return false;
-            }
-            const char c = text_[pos_];
-            if (c == '"') {
-                if (pos_ + 1 < text_.size() && text_[pos_ + 1] == '"') {
-                    field.push_back('"');
-                    pos_ += 2;
+            const std::size_t tab = line.find('\t');
+            record.fields.push_back({std::string(line.substr(0, tab)), false});
+            if (tab == std::string_view::npos) return;
+            line.remove_prefix(tab + 1);
+        }
+    }
+
+    void readCsv(std::string_view line, Record& record) {
+        std::size_t pos = 0;
+        while (true) {
+            Field field;
+            if (pos < line.size() && line[pos] == '"') {
+                field.quoted = true;
+                if (!readQuoted(line, pos, field.text, record)) {
+                    record.fields.push_back(std::move(field));
+                    return;
+                }
+                record.fields.push_back(std::move(field));
+                if (pos < line.size() && line[pos] == separator_) {
+                    ++pos;
                     continue;
                 }
-                ++pos_;
-                break;
+                if (!withoutLineEnd(line.substr(pos)).empty()) {
+                    report(record, line_,
+                           "引号结束后、分隔符之前还有多余的字符（字段内的引号要写成 \"\"）。");
+                }
+                return;
             }
-            if (c == '\n') ++line_;
-            field.push_back(c);
-            ++pos_;
+            const std::size_t end = line.find_first_of(std::string{separator_, '\n'}, pos);
+            const bool more = end != std::string_view::npos && line[end] == separator_;
+            std::string_view text =
+                line.substr(pos, end == std::string_view::npos ? end : end - pos);
+            if (!more && text.ends_with('\r')) text.remove_suffix(1);
+            field.text.assign(text);
+            record.fields.push_back(std::move(field));
+            if (!more) return;
+            pos = end + 1;
         }
-        if (pos_ < text_.size() && text_[pos_] == delimiter_) {
-            ++pos_;
-            return true;
-        }
-        if (pos_ < text_.size() && text_[pos_] == '\r') ++pos_;
-        if (pos_ < text_.size() && text_[pos_] != '\n') {
-            report(record, line_,
-                   "引号结束后、分隔符之前还有多余的字符（字段内的引号要写成 \"\"）。");
-            while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
-        }
-        endLine();
-        return false;
     }
 
-    void endLine() {
-        if (pos_ < text_.size()) {
-            ++pos_;
-            ++line_;
+    // Reads a quoted field that starts at line[pos], taking further lines as needed; `line` and
+    // `pos` are left just after the closing quote. False when the input ends first.
+    bool readQuoted(std::string_view& line, std::size_t& pos, std::string& text, Record& record) {
+        const std::size_t openedOn = line_;
+        ++pos;
+        while (true) {
+            const std::size_t quote = line.find('"', pos);
+            if (quote == std::string_view::npos) {
+                text.append(line.substr(pos));
+                if (text.size() > kMaxFieldBytes) {
+                    throw InputError{"第 " + std::to_string(openedOn) +
+                                     " 行：带引号的字段太长，题库的文本放不下。"};
+                }
+                if (!nextLine(line)) {
+                    report(record, openedOn, "引号没有闭合（缺少结尾的 \"）。");
+                    return false;
+                }
+                pos = 0;
+                continue;
+            }
+            text.append(line.substr(pos, quote - pos));
+            if (quote + 1 < line.size() && line[quote + 1] == '"') {
+                text.push_back('"');
+                pos = quote + 2;
+                continue;
+            }
+            pos = quote + 1;
+            return true;
         }
     }
 
@@ -103,41 +154,74 @@ class RecordReader {
         problems_.push_back({line, std::move(message)});
     }
 
-    std::string_view text_;
-    char delimiter_;
+    InputText& input_;
     std::vector<InputProblem>& problems_;
-    std::size_t pos_ = 0;
-    std::size_t line_ = 1;
+    char separator_ = 0;
+    std::size_t line_ = 0;
 };
 
-std::string trimBlanks(std::string_view text) {
+std::string_view trimBlanks(std::string_view text) {
     const auto first = text.find_first_not_of(" \r");
     if (first == std::string_view::npos) return {};
     const auto last = text.find_last_not_of(" \r");
-    return std::string(text.substr(first, last - first + 1));
+    return text.substr(first, last - first + 1);
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
     for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
         if (lower(a[i]) != lower(b[i])) return false;
     }
     return true;
 }
 
-bool isHeader(const Record& record) {
-    if (record.fields.size() != 3) return false;
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (!equalsIgnoringCase(trimBlanks(record.fields[i]), kHeaderNames[i])) return false;
+// Which field holds which column; reports what is wrong with the header line.
+std::optional<std::array<std::size_t, kColumnCount>> readHeader(
+    const Record& record, std::vector<InputProblem>& problems) {
+    constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
+    std::array<std::size_t, kColumnCount> fieldOf;
+    fieldOf.fill(kAbsent);
+    std::vector<InputProblem> found;
+    bool anyKnown = false;
+    for (std::size_t f = 0; f < record.fields.size(); ++f) {
+        const std::string_view name = trimBlanks(record.fields[f].text);
+        std::size_t column = 0;
+        while (column < kColumnCount && !equalsIgnoringCase(name, kColumnNames[column])) ++column;
+        if (column == kColumnCount) {
+            found.push_back({1, "标题行有未知的列" + quoteUntrusted(name) +
+                                    "（只能是 ID、QUESTION、ANSWER）。"});
+        } else if (fieldOf[column] != kAbsent) {
+            anyKnown = true;
+            found.push_back(
+                {1, "标题行的列 " + std::string(kColumnNames[column]) + " 出现了两次。"});
+        } else {
+            anyKnown = true;
+            fieldOf[column] = f;
+        }
     }
-    return true;
+    if (!anyKnown) {
+        problems.push_back(
+            {1,
+             "第一行必须是标题行 ID,QUESTION,ANSWER（列的顺序不限，用逗号、分号或制表符分隔）。"});
+        return std::nullopt;
+    }
+    for (std::size_t column = 0; column < kColumnCount; ++column) {
+        if (fieldOf[column] == kAbsent) {
+            found.push_back({1, "标题行缺少列 " + std::string(kColumnNames[column]) + "。"});
+        }
+    }
+    if (!found.empty()) {
+        problems.insert(problems.end(), found.begin(), found.end());
+        return std::nullopt;
+    }
+    return fieldOf;
 }
 
 // Blanks around the number and a leading sign are allowed.
-std::optional<std::int32_t> parseId(const std::string& field) {
-    std::string digits = trimBlanks(field);
-    if (!digits.empty() && digits.front() == '+') digits.erase(0, 1);
+std::optional<std::int32_t> parseId(std::string_view field) {
+    std::string_view digits = trimBlanks(field);
+    if (digits.starts_with('+')) digits.remove_prefix(1);
     std::int32_t value = 0;
     const char* end = digits.data() + digits.size();
     const auto result = std::from_chars(digits.data(), end, value);
@@ -145,73 +229,129 @@ std::optional<std::int32_t> parseId(const std::string& field) {
     return value;
 }
 
-bool isBlankLine(const Record& record) {
-    return record.fields.size() == 1 && record.fields[0].empty() && !record.broken;
+// The text of a TSV field with dump's escapes undone, or the offending escape.
+std::optional<std::string> unescapeTsv(std::string_view field, std::string& badEscape) {
+    std::string text;
+    text.reserve(field.size());
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] != '\\') {
+            text.push_back(field[i]);
+            continue;
+        }
+        const auto c = i + 1 < field.size() ? tsvEscapedCharacter(field[i + 1]) : std::nullopt;
+        if (!c) {
+            badEscape = field.substr(i, 2);
+            return std::nullopt;
+        }
+        text.push_back(*c);
+        ++i;
+    }
+    return text;
 }
 
-void readRow(const Record& record, BankInput& input) {
-    if (record.fields.size() != 3) {
-        input.problems.push_back({record.line, "应有 3 个字段（ID、QUESTION、ANSWER），实际有 " +
-                                                   std::to_string(record.fields.size()) + " 个。"});
-        return;
-    }
-    BankRow row;
-    row.line = record.line;
-    bool ok = true;
-    if (!trimBlanks(record.fields[0]).empty()) {
-        row.id = parseId(record.fields[0]);
-        if (!row.id) {
-            input.problems.push_back({record.line, "ID“" + record.fields[0] + "”不是 32 位整数。"});
-            ok = false;
+bool isBlankLine(const Record& record) {
+    return record.fields.size() == 1 && record.fields[0].text.empty() && !record.fields[0].quoted &&
+           !record.broken;
+}
+
+class RowBuilder {
+  public:
+    RowBuilder(bool tsv, const std::array<std::size_t, kColumnCount>& fieldOf,
+               std::vector<InputProblem>& problems)
+        : tsv_(tsv), fieldOf_(fieldOf), problems_(problems) {}
+
+    std::optional<BankRow> build(const Record& record) {
+        if (record.fields.size() != kColumnCount) {
+            problem(record, "应有 3 个字段（ID、QUESTION、ANSWER），实际有 " +
+                                std::to_string(record.fields.size()) + " 个。");
+            return std::nullopt;
         }
+        BankRow row;
+        row.line = record.line;
+        ok_ = true;
+        const Field& id = record.fields[fieldOf_[kId]];
+        if (!isNull(id) && !trimBlanks(id.text).empty()) {
+            row.id = parseId(id.text);
+            if (!row.id) problem(record, "ID" + quoteUntrusted(id.text) + "不是 32 位整数。");
+        }
+        row.question = text(record, kQuestion);
+        row.answer = text(record, kAnswer);
+        if (!ok_) return std::nullopt;
+        return row;
     }
-    const char* names[] = {"QUESTION", "ANSWER"};
-    std::u16string* texts[] = {&row.question, &row.answer};
-    for (std::size_t i = 0; i < 2; ++i) {
-        auto text = utf8ToUtf16(record.fields[i + 1]);
+
+  private:
+    bool isNull(const Field& field) const {
+        return tsv_ ? field.text == kTsvNull : field.text.empty() && !field.quoted;
+    }
+
+    std::optional<std::u16string> text(const Record& record, Column column) {
+        const Field& field = record.fields[fieldOf_[column]];
+        if (isNull(field)) return std::nullopt;
+        const std::string name(kColumnNames[column]);
+        std::string unescaped;
+        if (tsv_) {
+            std::string badEscape;
+            auto plain = unescapeTsv(field.text, badEscape);
+            if (!plain) {
+                problem(record, name + " 中的" + quoteUntrusted(badEscape) +
+                                    "不是可用的转义（TSV 中的反斜杠要写成 \\\\）。");
+                return std::nullopt;
+            }
+            unescaped = std::move(*plain);
+        }
+        auto text = utf8ToUtf16(tsv_ ? unescaped : field.text);
         if (!text) {
-            input.problems.push_back(
-                {record.line, std::string(names[i]) + " 不是有效的 UTF-8 文本。"});
-            ok = false;
-            continue;
+            problem(record, name + " 不是有效的 UTF-8 文本。");
+            return std::nullopt;
         }
         if (text->size() > kMaxTextUnits) {
-            input.problems.push_back(
-                {record.line, std::string(names[i]) + " 太长（超过 800 万个字符）。"});
-            ok = false;
-            continue;
+            problem(record,
+                    name + " 太长（超过 " + std::to_string(kMaxTextUnits) + " 个 UTF-16 单元）。");
+            return std::nullopt;
         }
-        try {
-            jet::encodeText(*text, {.compressible = true, .memo = true});
-        } catch (const jet::Error& e) {
-            input.problems.push_back({record.line, std::string(names[i]) + "：" + e.what()});
-            ok = false;
-            continue;
+        // The one text Jet cannot store; encoding it is the check.
+        if (text->starts_with(u'\uFEFF')) {
+            try {
+                jet::encodeText(*text, {.compressible = true, .memo = true});
+            } catch (const jet::Error& e) {
+                problem(record, name + "：" + e.what());
+                return std::nullopt;
+            }
         }
-        *texts[i] = std::move(*text);
+        return text;
     }
-    if (ok) input.rows.push_back(std::move(row));
-}
+
+    void problem(const Record& record, std::string message) {
+        ok_ = false;
+        problems_.push_back({record.line, std::move(message)});
+    }
+
+    bool tsv_;
+    std::array<std::size_t, kColumnCount> fieldOf_;
+    std::vector<InputProblem>& problems_;
+    bool ok_ = true;
+};
 
 }  // namespace
 
-BankInput readBankInput(std::string_view text) {
-    BankInput input;
-    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-    const std::string_view firstLine = text.substr(0, text.find('\n'));
-    const char delimiter = firstLine.find('\t') != std::string_view::npos ? '\t' : ',';
-    RecordReader reader(text, delimiter, input.problems);
+std::vector<InputProblem> readBankInput(InputText& input,
+                                        const std::function<void(BankRow&&)>& addRow) {
+    std::vector<InputProblem> problems;
+    RecordReader reader(input, problems);
     Record record;
-    if (!reader.next(record) || !isHeader(record)) {
-        input.problems.push_back(
-            {1, "第一行必须是标题行 ID,QUESTION,ANSWER（TSV 用制表符分隔）。"});
-        return input;
+    if (!reader.next(record)) {
+        problems.push_back({1, "输入是空的：第一行必须是标题行 ID,QUESTION,ANSWER。"});
+        return problems;
     }
-    while (reader.next(record)) {
+    const auto fieldOf = readHeader(record, problems);
+    if (!fieldOf) return problems;
+    RowBuilder builder(reader.isTsv(), *fieldOf, problems);
+    while (problems.size() < kMaxInputProblems && reader.next(record)) {
         if (record.broken || isBlankLine(record)) continue;
-        readRow(record, input);
+        if (auto row = builder.build(record)) addRow(std::move(*row));
     }
-    return input;
+    return problems;
 }
 
 std::string describe(const InputProblem& problem) {

@@ -11,10 +11,13 @@ enum class CommandKind { Help, Create, Dump, Check };
 
 struct CommandLine {
     CommandKind kind = CommandKind::Help;
-    std::string file;  // UTF-8
+    std::string file;                  // UTF-8
+    std::optional<std::string> input;  // create: the input file; none or "-" is standard input
     std::optional<std::string> password;
     std::optional<std::string> passwordFile;
     std::optional<std::string> table;
+    std::optional<std::string> format;    // dump: "csv" or "tsv"
+    std::optional<std::string> encoding;  // create: "utf-8", "utf-16" or "gb18030"
     bool force = false;
 };
 

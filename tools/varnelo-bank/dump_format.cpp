@@ -6,6 +6,7 @@
 
 #include "engine/date_time.h"
 #include "engine/text_codec.h"
+#include "tools/varnelo-bank/tsv_escapes.h"
 
 namespace varnelo::bank_tool {
 
@@ -77,21 +78,11 @@ std::string escapeField(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                out.push_back(c);
+        if (const auto letter = tsvEscapeLetter(c)) {
+            out.push_back('\\');
+            out.push_back(*letter);
+        } else {
+            out.push_back(c);
         }
     }
     return out;
@@ -99,7 +90,7 @@ std::string escapeField(std::string_view text) {
 
 std::string formatField(const jet::Value& value, jet::ColumnType type) {
     using jet::ColumnType;
-    if (jet::isNull(value)) return "\\N";
+    if (jet::isNull(value)) return std::string(kTsvNull);
     if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "1" : "0";
     if (const auto* integer = std::get_if<std::int64_t>(&value)) {
         return type == ColumnType::Currency ? formatCurrency(*integer) : std::to_string(*integer);
@@ -118,22 +109,108 @@ std::string formatField(const jet::Value& value, jet::ColumnType type) {
     return formatNumeric(std::get<jet::Numeric>(value));
 }
 
-void writeTable(std::ostream& out, const jet::Table& table) {
-    std::string line;
+DumpWriter::DumpWriter(std::ostream& out, DumpFormat format) : out_(out), format_(format) {}
+
+void DumpWriter::put(std::string_view text) {
+    for (const char c : text) put(c);
+}
+
+void DumpWriter::drain() {
+    out_.write(buffer_.data(), static_cast<std::streamsize>(used_));
+    used_ = 0;
+    if (!out_) throw WriteFailure{};
+}
+
+void DumpWriter::endLine() {
+    if (format_ == DumpFormat::Csv) put('\r');
+    put('\n');
+}
+
+// UTF-16 to UTF-8 and the format's escaping in one pass; a lone surrogate (the reader never hands
+// one out) would become U+FFFD.
+void DumpWriter::text(std::u16string_view text) {
+    const bool csv = format_ == DumpFormat::Csv;
+    if (csv) put('"');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t code = text[i];
+        if (code < 0x80) {
+            const char c = static_cast<char>(code);
+            if (csv) {
+                if (c == '"') put('"');
+                put(c);
+            } else if (const auto letter = tsvEscapeLetter(c)) {
+                put('\\');
+                put(*letter);
+            } else {
+                put(c);
+            }
+            continue;
+        }
+        if (code >= 0xD800 && code <= 0xDFFF) {
+            const bool pair = code <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                              text[i + 1] <= 0xDFFF;
+            code = pair ? 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00) : 0xFFFD;
+        }
+        if (code < 0x800) {
+            put(static_cast<char>(0xC0 | (code >> 6)));
+        } else if (code < 0x10000) {
+            put(static_cast<char>(0xE0 | (code >> 12)));
+            put(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        } else {
+            put(static_cast<char>(0xF0 | (code >> 18)));
+            put(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+            put(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        }
+        put(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+    if (csv) put('"');
+}
+
+void DumpWriter::header(const std::vector<jet::ColumnInfo>& columns) {
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        if (c > 0) put(format_ == DumpFormat::Csv ? ',' : '\t');
+        text(columns[c].name);
+    }
+    endLine();
+}
+
+void DumpWriter::row(const jet::Table& table, std::size_t row) {
     const auto& columns = table.columns();
     for (std::size_t c = 0; c < columns.size(); ++c) {
-        if (c > 0) line.push_back('\t');
-        line += escapeField(jet::toUtf8(columns[c].name));
-    }
-    out << line << '\n';
-    for (std::size_t r = 0; r < table.rowCount(); ++r) {
-        line.clear();
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            if (c > 0) line.push_back('\t');
-            line += formatField(table.value(r, c), columns[c].type);
+        if (c > 0) put(format_ == DumpFormat::Csv ? ',' : '\t');
+        if (table.isNull(row, c)) {
+            if (format_ == DumpFormat::Tsv) put(kTsvNull);
+        } else if (const auto view = table.textView(row, c)) {
+            text(*view);
+        } else if (const auto integer = table.storedInteger(row, c);
+                   integer && columns[c].type != jet::ColumnType::Currency) {
+            char digits[24];
+            put(std::string_view(digits,
+                                 std::to_chars(digits, digits + sizeof digits, *integer).ptr));
+        } else {
+            // Numbers, dates, hex and GUIDs hold no separator, quote or line break.
+            put(formatField(table.value(row, c), columns[c].type));
         }
-        out << line << '\n';
     }
+    endLine();
+}
+
+void DumpWriter::line(std::u16string_view name) {
+    text(name);
+    endLine();
+}
+
+void DumpWriter::finish() {
+    drain();
+    out_.flush();
+    if (!out_) throw WriteFailure{};
+}
+
+void writeTable(std::ostream& out, const jet::Table& table, DumpFormat format) {
+    DumpWriter writer(out, format);
+    writer.header(table.columns());
+    for (std::size_t r = 0; r < table.rowCount(); ++r) writer.row(table, r);
+    writer.finish();
 }
 
 }  // namespace varnelo::bank_tool

@@ -1,0 +1,287 @@
+#include "tools/varnelo-bank/input_text.h"
+
+#include <algorithm>
+
+#include "platform/codepage/code_page.h"
+
+namespace varnelo::bank_tool {
+
+namespace {
+
+// Bytes read at a time, and about the size of the text converted at once.
+constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
+constexpr std::string_view kGb18030Bom = "\x84\x31\x95\x33";
+
+bool isUtf16(Encoding encoding) {
+    return encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be;
+}
+
+// Offset of the first byte of `text` that does not belong to well-formed UTF-8, or npos.
+std::size_t firstInvalidUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t extra = 0;
+        char32_t code = 0;
+        char32_t minimum = 0;
+        if ((lead & 0xE0) == 0xC0) {
+            extra = 1, code = lead & 0x1F, minimum = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            extra = 2, code = lead & 0x0F, minimum = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            extra = 3, code = lead & 0x07, minimum = 0x10000;
+        } else {
+            return i;
+        }
+        if (i + extra >= text.size()) return i;
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return i;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return i;
+        i += extra + 1;
+    }
+    return std::string_view::npos;
+}
+
+unsigned codePageOf(Encoding encoding) {
+    switch (encoding) {
+        case Encoding::Utf8:
+            return codepage::kUtf8;
+        case Encoding::Utf16Le:
+            return codepage::kUtf16Le;
+        case Encoding::Utf16Be:
+            return codepage::kUtf16Be;
+        case Encoding::Gb18030:
+            return codepage::kGb18030;
+    }
+    return codepage::kUtf8;
+}
+
+}  // namespace
+
+std::string_view encodingName(Encoding encoding) {
+    switch (encoding) {
+        case Encoding::Utf8:
+            return "UTF-8";
+        case Encoding::Utf16Le:
+            return "UTF-16 LE";
+        case Encoding::Utf16Be:
+            return "UTF-16 BE";
+        case Encoding::Gb18030:
+            return "GB18030";
+    }
+    return "UTF-8";
+}
+
+InputText::InputText(std::istream& in, bool seekable, EncodingChoice choice)
+    : in_(in), seekable_(seekable), choice_(choice) {}
+
+void InputText::readMore() {
+    const std::size_t old = raw_.size();
+    if (replaying_) {
+        const std::size_t take = std::min(kBlockBytes, spool_.size() - replayed_);
+        raw_.append(spool_, replayed_, take);
+        replayed_ += take;
+        if (replayed_ == spool_.size()) {
+            replaying_ = false;
+            spool_.clear();
+            spool_.shrink_to_fit();
+        }
+        if (take > 0) return;
+    }
+    raw_.resize(old + kBlockBytes);
+    in_.read(raw_.data() + old, static_cast<std::streamsize>(kBlockBytes));
+    const auto got = static_cast<std::size_t>(in_.gcount());
+    raw_.resize(old + got);
+    if (in_.bad()) throw InputError{"无法读取输入（不是可读的文件，或读取出错）。"};
+    if (got < kBlockBytes) atEnd_ = true;
+    if (guessing_ && !seekable_) spool_.append(raw_, old, got);
+}
+
+// Decides the encoding from what --encoding asked for and the first bytes, and drops a byte
+// order mark.
+void InputText::start() {
+    started_ = true;
+    while (raw_.size() < kGb18030Bom.size() && !atEnd_) readMore();
+    std::string_view bom;
+    switch (choice_) {
+        case EncodingChoice::Detect:
+            if (raw_.starts_with(kUtf8Bom)) {
+                bom = kUtf8Bom;
+            } else if (raw_.starts_with(kUtf16LeBom)) {
+                encoding_ = Encoding::Utf16Le, bom = kUtf16LeBom;
+            } else if (raw_.starts_with(kUtf16BeBom)) {
+                encoding_ = Encoding::Utf16Be, bom = kUtf16BeBom;
+            } else {
+                guessing_ = true;
+                if (!seekable_) spool_ = raw_;
+            }
+            break;
+        case EncodingChoice::Utf8:
+            if (raw_.starts_with(kUtf8Bom)) bom = kUtf8Bom;
+            break;
+        case EncodingChoice::Utf16:
+            encoding_ = Encoding::Utf16Le;
+            if (raw_.starts_with(kUtf16LeBom)) bom = kUtf16LeBom;
+            if (raw_.starts_with(kUtf16BeBom)) encoding_ = Encoding::Utf16Be, bom = kUtf16BeBom;
+            break;
+        case EncodingChoice::Gb18030:
+            encoding_ = Encoding::Gb18030;
+            if (raw_.starts_with(kGb18030Bom)) bom = kGb18030Bom;
+            break;
+    }
+    raw_.erase(0, bom.size());
+}
+
+void InputText::restartAsGb18030() {
+    if (seekable_) {
+        in_.clear();
+        in_.seekg(0);
+        if (!in_) throw InputError{"无法重新读取输入。"};
+    } else {
+        replaying_ = true;
+        replayed_ = 0;
+    }
+    choice_ = EncodingChoice::Gb18030;
+    guessing_ = false;
+    started_ = false;
+    atEnd_ = false;
+    raw_.clear();
+    decoded_.clear();
+    decodedPos_ = 0;
+    linesDecoded_ = 0;
+}
+
+// Where the last complete line of raw_ ends (after its line feed), looking only at the bytes
+// from `from` on; `found` when there is none there.
+std::size_t InputText::lastLineEnd(std::size_t from, std::size_t found) const {
+    if (!isUtf16(encoding_)) {
+        const std::size_t at = std::string_view(raw_).substr(from).rfind('\n');
+        return at == std::string_view::npos ? found : from + at + 1;
+    }
+    const std::string_view lineFeed =
+        encoding_ == Encoding::Utf16Le ? std::string_view("\n\0", 2) : std::string_view("\0\n", 2);
+    for (std::size_t at = raw_.size() & ~std::size_t{1};
+         at >= 2 && at - 2 >= (from & ~std::size_t{1}); at -= 2) {
+        if (std::string_view(raw_).substr(at - 2, 2) == lineFeed) return at;
+    }
+    return found;
+}
+
+bool InputText::refill() {
+    decoded_.clear();
+    decodedPos_ = 0;
+    if (!started_) start();
+    std::size_t end = lastLineEnd(0, 0);
+    while (true) {
+        if (atEnd_) {
+            end = raw_.size();
+            break;
+        }
+        if (end > 0 && raw_.size() >= kBlockBytes) break;
+        if (raw_.size() - end > kMaxLineBytes) {
+            throw InputError{"第 " + std::to_string(linesDecoded_ + lineOfOffset(raw_, end)) +
+                             " 行太长（超过 " + std::to_string(kMaxLineBytes >> 20) +
+                             " MB），题库的文本放不下。"};
+        }
+        const std::size_t before = raw_.size();
+        readMore();
+        end = lastLineEnd(before, end);
+    }
+    if (end == 0) return false;
+    decode(std::string_view(raw_).substr(0, end));
+    raw_.erase(0, end);
+    return true;
+}
+
+// The 1-based line, counted within `bytes`, that the byte at `offset` belongs to.
+std::size_t InputText::lineOfOffset(std::string_view bytes, std::size_t offset) const {
+    offset = std::min(offset, bytes.size());
+    if (!isUtf16(encoding_)) {
+        return 1 +
+               static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + offset, '\n'));
+    }
+    std::size_t line = 1;
+    const std::size_t step = isUtf16(encoding_) ? 2 : 1;
+    const std::size_t lowByte = encoding_ == Encoding::Utf16Be ? 1 : 0;
+    for (std::size_t i = 0; i + step <= offset; i += step) {
+        if (bytes[i + lowByte] == '\n' && (step == 1 || bytes[i + 1 - lowByte] == '\0')) ++line;
+    }
+    return line;
+}
+
+// Reports the first line of `bytes` that is not valid text in the input's encoding.
+void InputText::failInvalid(std::string_view bytes) {
+    std::size_t offset = bytes.size();
+    if (encoding_ == Encoding::Utf8) {
+        offset = firstInvalidUtf8(bytes);
+    } else {
+        // Convert line by line until one fails; only ever done once, to name the line.
+        std::size_t from = 0;
+        const std::size_t step = isUtf16(encoding_) ? 2 : 1;
+        const std::size_t lowByte = encoding_ == Encoding::Utf16Be ? 1 : 0;
+        for (std::size_t i = 0; i + step <= bytes.size(); i += step) {
+            const bool lineFeed =
+                bytes[i + lowByte] == '\n' && (step == 1 || bytes[i + 1 - lowByte] == '\0');
+            if (!lineFeed && i + 2 * step <= bytes.size()) continue;
+            const std::size_t end = lineFeed ? i + step : bytes.size();
+            if (!codepage::toUtf8(bytes.substr(from, end - from), codePageOf(encoding_))) {
+                offset = from;
+                break;
+            }
+            from = end;
+        }
+    }
+    throw InputError{"第 " + std::to_string(linesDecoded_ + lineOfOffset(bytes, offset)) +
+                     " 行不是有效的 " + std::string(encodingName(encoding_)) +
+                     " 文本（可以用 --encoding 指定输入的编码）。"};
+}
+
+void InputText::decode(std::string_view bytes) {
+    if (encoding_ == Encoding::Utf8) {
+        if (firstInvalidUtf8(bytes) == std::string_view::npos) {
+            if (guessing_ && !sawNonAscii_) {
+                sawNonAscii_ = std::any_of(bytes.begin(), bytes.end(), [](char c) {
+                    return static_cast<unsigned char>(c) >= 0x80;
+                });
+            }
+            decoded_.assign(bytes);
+        } else if (guessing_ && !sawNonAscii_) {
+            // Everything before was ASCII, which reads the same in GB18030.
+            guessing_ = false;
+            spool_.clear();
+            encoding_ = Encoding::Gb18030;
+        } else if (guessing_) {
+            throw RestartAsGb18030{};
+        } else {
+            failInvalid(bytes);
+        }
+    }
+    if (encoding_ != Encoding::Utf8) {
+        auto text = codepage::toUtf8(bytes, codePageOf(encoding_));
+        if (!text) failInvalid(bytes);
+        decoded_ = std::move(*text);
+    }
+    linesDecoded_ += lineOfOffset(bytes, bytes.size()) - 1;
+}
+
+bool InputText::nextLine(std::string_view& line) {
+    if (decodedPos_ == decoded_.size() && !refill()) return false;
+    const std::size_t end = decoded_.find('\n', decodedPos_);
+    const std::size_t stop = end == std::string::npos ? decoded_.size() : end + 1;
+    line = std::string_view(decoded_).substr(decodedPos_, stop - decodedPos_);
+    decodedPos_ = stop;
+    return true;
+}
+
+}  // namespace varnelo::bank_tool
