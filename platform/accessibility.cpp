@@ -3,7 +3,6 @@
 #include <QAccessibleWidget>
 #include <mutex>
 
-#include "platform/label.h"
 #include "platform/panel.h"
 
 namespace platform {
@@ -33,7 +32,13 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
         return new AccessiblePanel(static_cast<Panel*>(object));
     }
     if (className == QLatin1String("platform::Label")) {
-        return new QAccessibleWidget(static_cast<Label*>(object), QAccessible::StaticText);
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StaticText);
+    }
+    // A stand-in of a spoken label, which takes the focus. As a client area readers speak its
+    // name and then its description (a question's progress line) and nothing else; static text
+    // would lose the description, and a focusable paragraph is announced as read-only.
+    if (className == QLatin1String("platform::LabelVoice")) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Client);
     }
     return nullptr;
 }

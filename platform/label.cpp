@@ -29,6 +29,45 @@ QString PlainCaption(const QString& text, bool showAccelChar) {
     return plain;
 }
 
+// A stand-in for a spoken label: it covers the label, draws nothing, lets the mouse through to
+// the label and can hold the keyboard focus, which a screen reader follows.
+class LabelVoice : public QWidget {
+    Q_OBJECT
+  public:
+    explicit LabelVoice(Label* label) : QWidget(label) {
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setGeometry(label->rect());
+    }
+
+    // Takes a new text to be read by. While it holds the focus the text waits until the focus
+    // moves on: a reader takes a new name of the object it is on as news to speak, and then
+    // the name would be heard before the text that the focus is about to bring.
+    void carry(const QString& text) {
+        if (hasFocus()) {
+            waiting_ = text;
+            hasWaiting_ = true;
+            return;
+        }
+        setAccessibleName(text);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {}
+    void focusOutEvent(QFocusEvent* event) override {
+        if (hasWaiting_) {
+            hasWaiting_ = false;
+            setAccessibleName(waiting_);
+        }
+        QWidget::focusOutEvent(event);
+    }
+
+  private:
+    QString waiting_;
+    bool hasWaiting_ = false;
+};
+
 Label::Label(QWidget* parent) : QWidget(parent) {
     InstallAccessibleFactory();
     setFocusPolicy(Qt::NoFocus);
@@ -41,9 +80,15 @@ void Label::setText(const QString& text) {
     update();
 }
 
+QString Label::plainText() const { return PlainCaption(text_, showAccelChar_); }
+
 void Label::updateAccessibleName() {
-    const QString name = PlainCaption(text_, showAccelChar_);
-    setAccessibleName(name);
+    const QString name = plainText();
+    if (isSpoken()) {
+        voices_[current_]->carry(name);
+    } else {
+        setAccessibleName(name);
+    }
     // A caption label speaks for the button panel it covers.
     if (auto* panel = qobject_cast<Panel*>(parentWidget()); panel != nullptr && panel->isButton()) {
         panel->setAccessibleName(name);
@@ -87,6 +132,31 @@ void Label::setShowAccelChar(bool on) {
     update();
 }
 
+void Label::setSpoken() {
+    if (isSpoken()) return;
+    for (LabelVoice*& voice : voices_) voice = new LabelVoice(this);
+    voices_[1]->hide();
+    current_ = 0;
+    setAccessibleName(QString());
+    updateAccessibleName();
+}
+
+QWidget* Label::voice() const { return voices_[current_]; }
+
+void Label::speak(const QString& description) {
+    if (!isSpoken()) return;
+    LabelVoice* previous = voices_[current_];
+    current_ = 1 - current_;
+    LabelVoice* next = voices_[current_];
+    next->carry(plainText());
+    next->setAccessibleDescription(description);
+    next->show();
+    next->setFocus(Qt::OtherFocusReason);
+    // Hidden only once the focus has moved on, so that the focus never passes through another
+    // object on its way.
+    previous->hide();
+}
+
 int Label::textFlags() const {
     int flags = static_cast<int>(horizontal_) | Qt::AlignTop;
     if (wordWrap_) flags |= Qt::TextWordWrap;
@@ -124,9 +194,17 @@ void Label::mouseReleaseEvent(QMouseEvent* event) {
 
 void Label::mouseDoubleClickEvent(QMouseEvent*) { click_.doubleClick(); }
 
+void Label::resizeEvent(QResizeEvent*) {
+    for (LabelVoice* voice : voices_) {
+        if (voice != nullptr) voice->setGeometry(rect());
+    }
+}
+
 void Label::changeEvent(QEvent* event) {
     if (event->type() == QEvent::EnabledChange) click_.cancel();
     QWidget::changeEvent(event);
 }
 
 }  // namespace platform
+
+#include "label.moc"

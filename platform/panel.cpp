@@ -1,6 +1,5 @@
 #include "platform/panel.h"
 
-#include <QAccessible>
 #include <QPainter>
 
 #include "platform/accessibility.h"
@@ -100,10 +99,6 @@ void Panel::changeEvent(QEvent* event) {
     if (event->type() == QEvent::EnabledChange) {
         click_.cancel();
         updateCursor();
-        QAccessible::State changed;
-        changed.disabled = true;
-        QAccessibleStateChangeEvent stateEvent(this, changed);
-        QAccessible::updateAccessibility(&stateEvent);
     }
     QWidget::changeEvent(event);
 }

@@ -116,6 +116,7 @@ void TfrmMain::CreateStatusPanel() {
     lblHint = new platform::Label(pnlStatus);
     ApplyBounds(lblHint, 15, 40, 480, 18);
     ApplyLook(lblHint, {11, 0x3C1E00, true, Qt::AlignHCenter}, QString());
+    lblHint->setSpoken();  // the end notice
 }
 
 void TfrmMain::CreateQuestionArea() {
@@ -125,6 +126,7 @@ void TfrmMain::CreateQuestionArea() {
         lblQuestion,
         {18, 0x13458B, true, Qt::AlignHCenter, VerticalLayout::Centre, true, true, true, 0xE8F0F5},
         QString());
+    lblQuestion->setSpoken();  // each new question, or the no-questions notice
 
     lblProgress = new platform::Label(this);
     ApplyBounds(lblProgress, 20, 296, 510, 26);
@@ -145,6 +147,7 @@ void TfrmMain::CreateAnswerArea() {
     ApplyBounds(lblAnswer, 10, 30, pnlAnswer->width() - 20, pnlAnswer->height() - 40);
     ApplyLook(lblAnswer, {16, 0x662233, true, Qt::AlignHCenter, VerticalLayout::Centre, true, true},
               QString());
+    lblAnswer->setSpoken();  // the answer, and the hidden-answer text
 }
 
 void TfrmMain::CreateButtonBar() {

@@ -37,6 +37,7 @@ void TfrmMain::ChangeMode(QObject*) {
 
     auto* startEdit = new QLineEdit(&dialog);
     startEdit->setObjectName(kStartIDEditName);
+    startEdit->setAccessibleName(QStringLiteral("起始编号"));
     startEdit->setGeometry(160, 158, 100, 24);
     QFont editFont = dialog.font();  // the dialog's face, in a larger size
     editFont.setPointSize(11);

@@ -1,4 +1,6 @@
-// Showing questions, revealing answers and stepping through the order.
+// Showing questions, revealing answers and stepping through the order. Each operation ends by
+// having a screen reader read what it brought: the question with its progress line, the answer
+// or the hidden-answer text, the end notice, or the no-questions notice.
 #include "platform/label.h"
 #include "platform/panel.h"
 #include "quiz/quiz_texts.h"
@@ -33,6 +35,7 @@ void TfrmMain::StartQuiz() {
     lblAnswer->setText(QString());
     lblProgress->setText(QString());
     lblHint->setText(QString());
+    lblQuestion->speak();
 }
 
 void TfrmMain::ShowQuestion() {
@@ -52,6 +55,7 @@ void TfrmMain::ShowQuestion() {
     pnlShowAnswer->setEnabled(true);
     lblShowAnswer->setText(Text(quiz::kShowAnswerCaption));
     pnlShowAnswer->setColor(QColor::fromRgb(kHiddenAnswerButton));
+    lblQuestion->speak(lblProgress->plainText());
 }
 
 void TfrmMain::PrevQuestion(QObject*) {
@@ -69,6 +73,7 @@ void TfrmMain::NextQuestion(QObject*) {
     }
     lblHint->setText(Text(quiz::kEndNotice));
     pnlNext->setEnabled(false);
+    lblHint->speak();
 }
 
 void TfrmMain::ToggleAnswer(QObject*) {
@@ -83,6 +88,7 @@ void TfrmMain::ToggleAnswer(QObject*) {
         lblHint->setText(Text(quiz::kHintShown));
         ++FAnsweredCount;
         lblAnswered->setText(Text(quiz::AnsweredText(FAnsweredCount)));
+        lblAnswer->speak();
         return;
     }
     FAnswerShown = false;
@@ -92,4 +98,5 @@ void TfrmMain::ToggleAnswer(QObject*) {
     lblShowAnswer->setText(Text(quiz::kShowAnswerCaption));
     pnlShowAnswer->setColor(QColor::fromRgb(kHiddenAnswerButton));
     lblHint->setText(Text(quiz::kHintHidden));
+    lblAnswer->speak();
 }

@@ -226,19 +226,21 @@ void LayoutTest::cursorsAndAccessibility() {
     QAccessibleInterface* show =
         QAccessible::queryAccessibleInterface(probe.control("pnlShowAnswer"));
     QAccessibleInterface* prev = QAccessible::queryAccessibleInterface(probe.control("pnlPrev"));
-    QAccessibleInterface* question =
-        QAccessible::queryAccessibleInterface(probe.control("lblQuestion"));
+    // The question is read from the stand-in that carries it (ui_screen_reader_test).
+    const auto questionInfo = [&] {
+        return QAccessible::queryAccessibleInterface(probe.label("lblQuestion")->voice());
+    };
     QCOMPARE(show->role(), QAccessible::Button);
     QCOMPARE(show->text(QAccessible::Name), QStringLiteral("查看答案"));
     QVERIFY(prev->state().disabled);
-    QCOMPARE(question->role(), QAccessible::StaticText);
-    QCOMPARE(question->text(QAccessible::Name), QStringLiteral("问题1"));
+    QCOMPARE(questionInfo()->role(), QAccessible::Client);
+    QCOMPARE(questionInfo()->text(QAccessible::Name), QStringLiteral("问题1"));
     QTest::keyClick(f.window->windowHandle(), Qt::Key_Space);
     QTest::keyClick(f.window->windowHandle(), Qt::Key_Right);
     QTest::keyClick(f.window->windowHandle(), Qt::Key_Space);
     QCOMPARE(show->text(QAccessible::Name), QStringLiteral("隐藏答案"));
     QVERIFY(!prev->state().disabled);
-    QCOMPARE(question->text(QAccessible::Name), QStringLiteral("问题2"));
+    QCOMPARE(questionInfo()->text(QAccessible::Name), QStringLiteral("问题2"));
     QCOMPARE(probe.control("pnlPrev")->cursor().shape(), Qt::PointingHandCursor);
 }
 

@@ -281,6 +281,13 @@ void NavigationTest::keysActOncePerPressWhateverHasFocus() {
         ++expected;
         QCOMPARE(Snapshot(*window).section(' ', 0, 0), QStringLiteral("Q%1").arg(expected));
     }
+    // Each step leaves the focus on a stand-in of the question, for screen readers; from there
+    // too a press acts once.
+    QWidget* focus = window->focusWidget();
+    QVERIFY(focus);
+    QCOMPARE(focus->parentWidget(), probe.control("lblQuestion"));
+    Perform(*window, "Right");
+    QCOMPARE(Snapshot(*window).section(' ', 0, 0), QStringLiteral("Q%1").arg(expected + 1));
     // The window and its children take no input-method composition.
     QVERIFY(!window->testAttribute(Qt::WA_InputMethodEnabled));
     for (QWidget* child : window->findChildren<QWidget*>()) {
