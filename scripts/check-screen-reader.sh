@@ -5,11 +5,12 @@
 #
 #   scripts/check-screen-reader.sh [PROGRAM]
 #
-# PROGRAM defaults to build/bin/varnelo (built when missing); the bank db21.mdb beside it is the
-# one the program reads. The session: Xvfb, a private session bus, openbox, the accessibility
-# bus, speech-dispatcher with a module that only writes each text it is given to a file (the
-# lines printed here, as speech-dispatcher passes them on: it turns full-width punctuation into
-# ASCII), and Orca with its debug log. Set KEEP=1 to keep the logs.
+# PROGRAM defaults to build/bin/varnelo (built when missing). It runs twice, from copies in
+# folders of their own: with a bank of three questions made by the bank tool beside it
+# (varnelo-bank), and with no bank. The session: Xvfb, a private session bus, openbox, the
+# accessibility bus, speech-dispatcher with a module that only writes each text it is given to a
+# file (the lines printed here, as speech-dispatcher passes them on: it turns full-width
+# punctuation into ASCII), and Orca with its debug log. Set KEEP=1 to keep the logs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,10 +31,11 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 program="${1:-build/bin/varnelo}"
-if [ ! -x "$program" ]; then
+if [ ! -x "$program" ] || [ ! -x "$(dirname "$program")/varnelo-bank" ]; then
     scripts/setup-debian.sh --run
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build build -j2 --target varnelo >/dev/null
+    cmake --build build -j2 --target varnelo varnelo-bank >/dev/null
+    program=build/bin/varnelo
 fi
 program="$(realpath "$program")"
 
