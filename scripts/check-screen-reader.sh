@@ -167,7 +167,12 @@ press space "Space (hide it)"
 press Right "Right"
 press Left "Left"
 press Left "Left at the first question (nothing happens)"
+# Orca's flat review (the keypad, NumLock off): each text on screen comes once, line by line.
+press KP_Up "review: current line"
+for _ in 1 2 3 4; do press KP_Page_Up "review: next line"; done
 press F5 "F5 (the mode dialog opens)"
+press Escape "Escape (Cancel: the quiz goes on where it was)"
+press F5 "F5 (the mode dialog again)"
 press Down "Down"
 press Down "Down"
 press Tab "Tab (to the start box)"
