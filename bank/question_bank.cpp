@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <new>
 #include <optional>
@@ -20,11 +21,21 @@ namespace bank {
 
 namespace {
 
+std::filesystem::path pathFromUtf8(const std::string& pathUtf8) {
+    return std::filesystem::path(std::u8string(pathUtf8.begin(), pathUtf8.end()));
+}
+
 bool databaseFileExists(const std::string& pathUtf8) {
-    const std::filesystem::path path(std::u8string(pathUtf8.begin(), pathUtf8.end()));
     std::error_code ignored;
-    const std::filesystem::file_status status = std::filesystem::status(path, ignored);
+    const std::filesystem::file_status status =
+        std::filesystem::status(pathFromUtf8(pathUtf8), ignored);
     return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
+bool databaseFileReadable(const std::string& pathUtf8) {
+    if (!databaseFileExists(pathUtf8)) return false;
+    std::ifstream file(pathFromUtf8(pathUtf8), std::ios::binary);
+    return file.is_open();
 }
 
 // A column of the result, found by name on first use and by its index after that: the name
@@ -131,15 +142,17 @@ bool readInStoredOrder(const db::Connection& connection, std::vector<TQuestionRe
 
 }  // namespace
 
-void loadQuestionBank(const std::string& folder, const std::string& password,
-                      std::vector<TQuestionRecord>& questions, std::int32_t& questionCount,
-                      const BankMessages& boxes) {
+namespace {
+
+void loadBank(const std::string& databasePath, bool unreadableIsMissing,
+              const std::string& password, std::vector<TQuestionRecord>& questions,
+              std::int32_t& questionCount, const BankMessages& boxes) {
     questions.clear();
     questionCount = 0;
 
     db::Connection connection;
-    const std::string databasePath = folder + kDatabaseFileName;
-    if (!databaseFileExists(databasePath)) {
+    if (unreadableIsMissing ? !databaseFileReadable(databasePath)
+                            : !databaseFileExists(databasePath)) {
         if (boxes.missingFile) boxes.missingFile(databasePath);
         return;
     }
@@ -189,6 +202,22 @@ void loadQuestionBank(const std::string& folder, const std::string& password,
     connection.close();
 
     if (questionCount == 0 && boxes.emptyBank) boxes.emptyBank();
+}
+
+}  // namespace
+
+void loadQuestionBank(const std::string& folder, const std::string& password,
+                      std::vector<TQuestionRecord>& questions, std::int32_t& questionCount,
+                      const BankMessages& boxes) {
+    // A bank beside the program that exists but cannot be read is a fault of the installation,
+    // reported with the database layer's message.
+    loadBank(folder + kDatabaseFileName, false, password, questions, questionCount, boxes);
+}
+
+void loadQuestionBankFile(const std::string& path, const std::string& password,
+                          std::vector<TQuestionRecord>& questions, std::int32_t& questionCount,
+                          const BankMessages& boxes) {
+    loadBank(path, true, password, questions, questionCount, boxes);
 }
 
 }  // namespace bank

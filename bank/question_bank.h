@@ -29,4 +29,10 @@ void loadQuestionBank(const std::string& folder, const std::string& password,
                       std::vector<TQuestionRecord>& questions, std::int32_t& questionCount,
                       const BankMessages& boxes);
 
+// Reads the bank file the user named (`path` in UTF-8, a full path) as loadQuestionBank does. A
+// file that cannot be read at all counts as missing too: boxes.missingFile names the path.
+void loadQuestionBankFile(const std::string& path, const std::string& password,
+                          std::vector<TQuestionRecord>& questions, std::int32_t& questionCount,
+                          const BankMessages& boxes);
+
 }  // namespace bank

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "platform/application.h"
+
 namespace platform {
 
 FixedDialog::FixedDialog(const QString& caption, int clientWidth, int clientHeight)
@@ -16,8 +18,8 @@ FixedDialog::FixedDialog(const QString& caption, int clientWidth, int clientHeig
 }
 
 void FixedDialog::showEvent(QShowEvent* event) {
-    // The frame's size is known only once the window exists; centre the whole window now that
-    // it does, as the classic screen-centre position does with the outer size.
+    // The whole window is centred, as the classic screen-centre position does with the outer
+    // size; its frame is known only once the window exists.
     CentreOnScreen();
     QDialog::showEvent(event);
 }
@@ -25,11 +27,7 @@ void FixedDialog::showEvent(QShowEvent* event) {
 void FixedDialog::CentreOnScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return;
-    const QRect area = screen->geometry();
-    const QSize outer = frameGeometry().size();  // the client size until a frame is known
-    // For a window, move() places the frame's top-left corner.
-    move(area.left() + (area.width() - outer.width()) / 2,
-         area.top() + (area.height() - outer.height()) / 2);
+    CentreWithFrame(this, screen->geometry());
 }
 
 }  // namespace platform

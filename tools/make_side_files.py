@@ -5,6 +5,7 @@ Everything is drawn here from shapes and seeded noise, with the standard library
 files can be made again bit for bit:
 
     python3 tools/make_side_files.py [output folder]   (default: data/ of this repository)
+    python3 tools/make_side_files.py --icons FOLDER    (the desktop icons, varnelo-SIZE.png)
 
 The icon is a vermilion seal with a plum blossom and an ink brush laid across it. The picture is
 a light ink-wash landscape on warm paper: misty ridges, a pale sun and a plum branch. It stays
@@ -505,7 +506,21 @@ def make_background():
     return bmp24_bytes(W, H, rgb)
 
 
+# Sizes of the icon theme's folders that the desktop picks from.
+DESKTOP_ICON_SIZES = (16, 32, 48, 64, 128, 256)
+
+
+def write_desktop_icons(out_dir):
+    os.makedirs(out_dir, exist_ok=True)
+    for size in DESKTOP_ICON_SIZES:
+        with open(os.path.join(out_dir, "varnelo-%d.png" % size), "wb") as f:
+            f.write(png_bytes(size, size, render_icon(size)))
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--icons":
+        write_desktop_icons(sys.argv[2])
+        return
     here = os.path.dirname(os.path.abspath(__file__))
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "data")
     os.makedirs(out_dir, exist_ok=True)

@@ -30,11 +30,12 @@ platform::Panel* MakeBorderStrip(QWidget* window, int top) {
 
 }  // namespace
 
-TfrmMain::TfrmMain(const QString& sideFileFolder)
+TfrmMain::TfrmMain(const QString& sideFileFolder, const QString& bankFile)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      FSideFileFolder(sideFileFolder.isEmpty() ? platform::ExecutableFolder() : sideFileFolder) {
+      FSideFileFolder(sideFileFolder.isEmpty() ? platform::ExecutableFolder() : sideFileFolder),
+      FBankFile(bankFile) {
     // The form description: a fixed client area, the window colour, the classic dialog font and
     // the two border strips.
     setWindowTitle(kTitle);

@@ -27,8 +27,10 @@ class TfrmMain : public QWidget {
   public:
     // `sideFileFolder` is the folder of db21.mdb, Quillmere.ico and bg_poetry.bmp, with or
     // without a trailing separator; empty means the folder of the running executable, which is
-    // what the program uses.
-    explicit TfrmMain(const QString& sideFileFolder = QString());
+    // what the program uses. `bankFile`, when given, is the full path of a bank the user chose,
+    // read instead of db21.mdb; a file there that cannot be read counts as missing.
+    explicit TfrmMain(const QString& sideFileFolder = QString(),
+                      const QString& bankFile = QString());
     ~TfrmMain() override;
 
     // Lifecycle and key routing.
@@ -120,6 +122,7 @@ class TfrmMain : public QWidget {
     std::unique_ptr<QImage> FBackground;
 
     QString FSideFileFolder;
+    QString FBankFile;
 
     friend class TfrmMainProbe;  // read-only view for the window's tests
 };

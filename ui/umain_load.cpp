@@ -1,4 +1,4 @@
-// Reading the question bank beside the program.
+// Reading the question bank beside the program, or the one the user named.
 #include "bank/question_bank.h"
 #include "platform/message_box.h"
 #include "ui/umain.h"
@@ -15,6 +15,11 @@ void TfrmMain::LoadQuestions() {
         platform::ShowErrorBox(QString::fromUtf8(bank::kErrorCaption),
                                QString::fromUtf8(bank::kEmptyBankText));
     };
+    if (!FBankFile.isEmpty()) {
+        bank::loadQuestionBankFile(FBankFile.toStdString(), varnelo::config::kDatabasePassword,
+                                   FQuestions, FQuestionCount, boxes);
+        return;
+    }
     bank::loadQuestionBank(SideFileFolder().toStdString(), varnelo::config::kDatabasePassword,
                            FQuestions, FQuestionCount, boxes);
 }

@@ -200,6 +200,9 @@ int runCommand(const CommandLine& command, Streams streams) {
         case CommandKind::Help:
             streams.out << helpText();
             return kExitSuccess;
+        case CommandKind::Version:
+            streams.out << "varnelo-bank " << varnelo::config::kVersion << '\n';
+            return kExitSuccess;
         case CommandKind::Create:
             return create(command, streams);
         case CommandKind::Dump:

@@ -48,6 +48,11 @@ std::variant<CommandLine, UsageError> parseCommandLine(std::span<const std::stri
     for (const std::string& arg : args) {
         if (arg == "--") break;
         if (arg == "--help" || arg == "-h") return CommandLine{};
+        if (arg == "--version") {
+            CommandLine version;
+            version.kind = CommandKind::Version;
+            return version;
+        }
     }
     if (args.empty()) return usage("缺少命令：create、dump 或 check。");
     const auto kind = commandNamed(args[0]);
@@ -136,6 +141,7 @@ std::string helpText() {
   varnelo-bank dump 文件.mdb [--table 表名] [--format tsv|csv] [--password 密码]
   varnelo-bank check 题库.mdb [--password 密码]
   varnelo-bank --help
+  varnelo-bank --version
 
 create  读取 CSV 或 TSV 题目，生成 Jet 4.0 (Access 2000) 题库：表 questions，
         列 ID（长整型）、QUESTION（备注）、ANSWER（备注）。

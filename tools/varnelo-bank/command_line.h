@@ -7,7 +7,7 @@
 
 namespace varnelo::bank_tool {
 
-enum class CommandKind { Help, Create, Dump, Check };
+enum class CommandKind { Help, Version, Create, Dump, Check };
 
 struct CommandLine {
     CommandKind kind = CommandKind::Help;
@@ -25,7 +25,8 @@ struct UsageError {
     std::string message;  // Chinese, one line
 };
 
-// Parses the arguments after the program name. --help (or -h) anywhere asks for help.
+// Parses the arguments after the program name. --help (or -h) anywhere asks for help, and
+// --version anywhere for the version.
 std::variant<CommandLine, UsageError> parseCommandLine(std::span<const std::string> args);
 
 // The text --help prints.
