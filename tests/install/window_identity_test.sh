@@ -27,7 +27,8 @@ export DISPLAY=":$(head -n1 "$work/displayfd")"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm=$!
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+for _ in $(seq 300); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
+xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" || { echo "FAIL: openbox did not start"; exit 1; }
 
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -50,7 +51,7 @@ window_named() {
 # 1280x1024 screen, within a pixel; retries while the window manager is still placing it.
 expect_centred() {
     local id=$1 what=$2 x y w h l r t b fx fy fw fh dx dy
-    for _ in $(seq 50); do
+    for _ in $(seq 100); do
         eval "$(xwininfo -id "$id" | sed -n 's/^ *Absolute upper-left X: *\(-\?[0-9]*\)/x=\1/p; s/^ *Absolute upper-left Y: *\(-\?[0-9]*\)/y=\1/p; s/^ *Width: *\([0-9]*\)/w=\1/p; s/^ *Height: *\([0-9]*\)/h=\1/p')"
         read -r l r t b < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed -n 's/.*= \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)$/\1 \2 \3 \4/p')
         if [ -n "${t:-}" ]; then
@@ -68,7 +69,11 @@ expect_centred() {
 
 # Gives the window the focus and presses keys, as a user would (through the X server).
 press() {
-    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"
+    for _ in $(seq 50); do
+        xdotool windowactivate "$1" >/dev/null 2>&1 || true
+        [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && break
+        sleep 0.2
+    done
     xdotool key "${@:2}"
 }
 
