@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/jet_layout.h"
 #include "engine/read_catalog.h"
 #include "engine/read_errors.h"
 #include "engine/read_header.h"
@@ -87,19 +88,20 @@ Table Database::readTable(const std::u16string& name) const {
     const read::PageSource& pages = state_->file.pages;
     const read::TableDef def = read::readTableDef(pages, entry.tableDefPage);
     Table table(entry.name, read::columnInfos(def));
-    // Plain UTF-16 texts take no more units than half the file's bytes; reserving that much
-    // keeps the text buffer from being copied as it grows (memory never written stays unused).
-    table.reserveText(pages.fileSize() / 2);
 
     read::ReadBudget budget(pages.fileSize());
     read::LongValueReader longValues(pages, budget);
     read::RowDecoder decoder(def, longValues, budget);
     read::TableScan scan(pages, def);
-    // The definition records how many rows the table has: room for that many saves copying
-    // the columns as they grow, in the same single pass over the pages. A damaged definition
-    // may record anything, so the room is bounded by the file's size (about nine bytes a value).
+    // Room for what the table's own pages can hold, not the file's size (a file may be padded far
+    // beyond its content): plain UTF-16 texts in rows take no more units than half their pages'
+    // bytes, so the text buffer is not copied as it grows; long values stored elsewhere grow it.
+    // The definition records how many rows the table has; a damaged one may record anything, so
+    // that room is bounded the same way (about nine bytes a value).
+    const std::size_t tableBytes = scan.pageCount() * layout::kPageSize;
+    table.reserveText(tableBytes / 2);
     const std::size_t columnCount = std::max<std::size_t>(1, def.columns.size());
-    table.reserveRows(std::min<std::size_t>(def.rowCount, pages.fileSize() / (9 * columnCount)));
+    table.reserveRows(std::min<std::size_t>(def.rowCount, tableBytes / (9 * columnCount)));
     read::RowRef row;
     while (scan.next(row)) {
         decoder.decodeInto(row, table);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/jet_layout.h"
 #include "engine/read_budget.h"
 #include "engine/read_long_value.h"
 #include "engine/read_row.h"
@@ -12,8 +13,9 @@ namespace jet {
 
 namespace {
 
-// Bytes a row takes in the file, its slot included, in all but the smallest tables: a bound for
-// the recorded row count, which a damaged definition may state as anything.
+// Bytes a row takes in the table's pages, its slot included, in all but the smallest tables: a
+// bound for the recorded row count, which a damaged definition may state as anything (and which
+// follows the content, not the size of a file that may be padded).
 constexpr std::size_t kRowBytesAtLeast = 16;
 
 }  // namespace
@@ -28,7 +30,8 @@ struct RowReader::State {
           decoder(def, longValues, budget),
           scan(pages, def),
           row(std::move(name), read::columnInfos(def)),
-          hint(std::min<std::size_t>(def.rowCount, pages.fileSize() / kRowBytesAtLeast)) {}
+          hint(std::min<std::size_t>(def.rowCount,
+                                     scan.pageCount() * layout::kPageSize / kRowBytesAtLeast)) {}
 
     read::TableDef def;
     read::ReadBudget budget;

@@ -140,71 +140,122 @@ struct TableParts {
 
 }  // namespace
 
-std::vector<std::uint8_t> buildDatabase(const NewTable& table, const WriteOptions& options) {
-    validateNewTable(table);
-    validatePassword(options.password);
-    const double created = options.creationDate != 0 ? options.creationDate : currentJetDate();
-    const std::uint32_t key =
-        options.encodePages ? (options.databaseKey != 0 ? options.databaseKey : pickDatabaseKey())
-                            : 0;
+// The image as far as the rows: every page laid out before them, so that each row can go
+// straight into the table's data pages; finish() then writes what refers to the rows.
+struct DatabaseBuilder::State {
+    State(const NewTable& table, const WriteOptions& options)
+        : name(table.name),
+          password(options.password),
+          created(options.creationDate != 0 ? options.creationDate : currentJetDate()),
+          key(options.encodePages
+                  ? (options.databaseKey != 0 ? options.databaseKey : pickDatabaseKey())
+                  : 0),
+          pagesBeforeMaps(allocateFixedPages(file)),
+          catalogColumns(catalogLayout()),
+          userColumns(userLayout(table)),
+          maps(file,
+               TableParts::mapRowsNeeded(catalogColumns) + TableParts::mapRowsNeeded(userColumns)),
+          catalog(std::move(catalogColumns), file, maps),
+          user(std::move(userColumns), file, maps),
+          catalogDataPage(file.allocate()),
+          userDefPages(allocateDefinitionPages()),
+          userRows(file, userDefPages.front()) {}
 
-    PageFile file;
-    [[maybe_unused]] const std::uint32_t headerPage = file.allocate();
-    [[maybe_unused]] const std::uint32_t globalMapPage = file.allocate();
-    const std::uint32_t catalogDefPage = file.allocate();
-    assert(headerPage == 0 && globalMapPage == kGlobalMapPage &&
-           catalogDefPage == layout::kCatalogTableDefPage);
+    static bool allocateFixedPages(PageFile& file) {
+        [[maybe_unused]] const std::uint32_t headerPage = file.allocate();
+        [[maybe_unused]] const std::uint32_t globalMapPage = file.allocate();
+        [[maybe_unused]] const std::uint32_t catalogDefPage = file.allocate();
+        assert(headerPage == 0 && globalMapPage == kGlobalMapPage &&
+               catalogDefPage == layout::kCatalogTableDefPage);
+        return true;
+    }
 
-    TableLayout catalogColumns = catalogLayout();
-    TableLayout userColumns = userLayout(table);
-    MapRows maps(
-        file, TableParts::mapRowsNeeded(catalogColumns) + TableParts::mapRowsNeeded(userColumns));
-    TableParts catalog(std::move(catalogColumns), file, maps);
-    TableParts user(std::move(userColumns), file, maps);
-
-    const std::uint32_t catalogDataPage = file.allocate();
     // The definition's size does not depend on the pointers inside it, so its pages can be
     // laid out before the maps exist.
-    const std::size_t userDefSize = encodeTableDefinition(user.definition(false, 0, maps)).size();
+    std::vector<std::uint32_t> allocateDefinitionPages() {
+        const std::size_t size = encodeTableDefinition(user.definition(false, 0, maps)).size();
+        std::vector<std::uint32_t> pages;
+        for (std::size_t i = 0; i < tableDefinitionPageCount(size); ++i) {
+            pages.push_back(file.allocate());
+        }
+        return pages;
+    }
+
+    std::u16string name;
+    std::u16string password;
+    double created;
+    std::uint32_t key;
+    PageFile file;
+    bool pagesBeforeMaps;
+    TableLayout catalogColumns;
+    TableLayout userColumns;
+    MapRows maps;
+    TableParts catalog;
+    TableParts user;
+    std::uint32_t catalogDataPage;
     std::vector<std::uint32_t> userDefPages;
-    for (std::size_t i = 0; i < tableDefinitionPageCount(userDefSize); ++i) {
-        userDefPages.push_back(file.allocate());
-    }
+    RowPacker userRows;
+    std::size_t rowCount = 0;
+};
 
-    RowPacker userRows(file, userDefPages.front());
-    for (std::size_t r = 0; r < table.rows.size(); ++r) {
-        userRows.add(encodeRow(user.layout, table.rows[r], user.writerByColumn, r + 1));
-    }
+DatabaseBuilder::DatabaseBuilder(const NewTable& table, const WriteOptions& options) {
+    validateNewTable(table);
+    validatePassword(options.password);
+    state_ = std::make_unique<State>(table, options);
+    for (const auto& row : table.rows) addRow(row);
+}
 
-    initDataPage(file.page(catalogDataPage), catalogDefPage);
-    const auto catalogValues = catalogRows(userDefPages.front(), table.name, created);
+DatabaseBuilder::DatabaseBuilder(DatabaseBuilder&&) noexcept = default;
+DatabaseBuilder& DatabaseBuilder::operator=(DatabaseBuilder&&) noexcept = default;
+DatabaseBuilder::~DatabaseBuilder() = default;
+
+std::size_t DatabaseBuilder::rowCount() const { return state_->rowCount; }
+
+void DatabaseBuilder::addRow(std::span<const Value> values) {
+    State& s = *state_;
+    s.userRows.add(encodeRow(s.user.layout, values, s.user.writerByColumn, s.rowCount + 1));
+    ++s.rowCount;
+}
+
+std::vector<std::uint8_t> DatabaseBuilder::finish() {
+    State& s = *state_;
+    PageFile& file = s.file;
+    const std::uint32_t catalogDefPage = layout::kCatalogTableDefPage;
+    initDataPage(file.page(s.catalogDataPage), catalogDefPage);
+    const auto catalogValues = catalogRows(s.userDefPages.front(), s.name, s.created);
     for (std::size_t r = 0; r < catalogValues.size(); ++r) {
-        [[maybe_unused]] const auto placed =
-            appendRow(file.page(catalogDataPage),
-                      encodeRow(catalog.layout, catalogValues[r], catalog.writerByColumn, r + 1));
+        [[maybe_unused]] const auto placed = appendRow(
+            file.page(s.catalogDataPage),
+            encodeRow(s.catalog.layout, catalogValues[r], s.catalog.writerByColumn, r + 1));
         assert(placed);
     }
 
-    catalog.writeMaps(file, maps, {catalogDataPage});
-    user.writeMaps(file, maps, userRows.pages());
+    s.catalog.writeMaps(file, s.maps, {s.catalogDataPage});
+    s.user.writeMaps(file, s.maps, s.userRows.pages());
 
     const auto catalogDef = encodeTableDefinition(
-        catalog.definition(true, static_cast<std::uint32_t>(catalogValues.size()), maps));
+        s.catalog.definition(true, static_cast<std::uint32_t>(catalogValues.size()), s.maps));
     writeTableDefinition(file, std::span(&catalogDefPage, 1), catalogDef);
     const auto userDef = encodeTableDefinition(
-        user.definition(false, static_cast<std::uint32_t>(table.rows.size()), maps));
-    writeTableDefinition(file, userDefPages, userDef);
+        s.user.definition(false, static_cast<std::uint32_t>(s.rowCount), s.maps));
+    writeTableDefinition(file, s.userDefPages, userDef);
 
     auto globalMap = file.page(kGlobalMapPage);
     initDataPage(globalMap, kGlobalMapOwner);
     appendRow(globalMap, encodeFreePageMap(file.pageCount()));
     appendRow(globalMap, encodeUsageMap(file, {}));
 
-    encodeHeader(file.page(0), options.password, key, created);
-    if (key != 0) {
-        for (std::uint32_t p = 1; p < file.pageCount(); ++p) rc4Apply32(key ^ p, file.page(p));
+    encodeHeader(file.page(0), s.password, s.key, s.created);
+    if (s.key != 0) {
+        for (std::uint32_t p = 1; p < file.pageCount(); ++p) rc4Apply32(s.key ^ p, file.page(p));
     }
-    return file.release();
+    std::vector<std::uint8_t> bytes = file.release();
+    state_.reset();
+    return bytes;
+}
+
+std::vector<std::uint8_t> buildDatabase(const NewTable& table, const WriteOptions& options) {
+    return DatabaseBuilder(table, options).finish();
 }
 
 void writeDatabase(const std::filesystem::path& path, const NewTable& table,

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,5 +45,28 @@ void writeDatabase(const std::filesystem::path& path, const NewTable& table,
 
 // The same, into memory (tests, fuzz seeds).
 std::vector<std::uint8_t> buildDatabase(const NewTable& table, const WriteOptions& options);
+
+// Builds the same image row by row, for a caller that reads its rows from elsewhere: each row
+// goes straight into the pages, so that the rows are never held twice.
+class DatabaseBuilder {
+  public:
+    // `table` gives the name and the columns; its rows, if any, come first. Throws what
+    // buildDatabase() throws for the table's definition and the password.
+    DatabaseBuilder(const NewTable& table, const WriteOptions& options);
+    DatabaseBuilder(DatabaseBuilder&&) noexcept;
+    DatabaseBuilder& operator=(DatabaseBuilder&&) noexcept;
+    ~DatabaseBuilder();
+
+    // One value per column, as NewTable::rows holds them. Throws jet::Error when a value does
+    // not fit its column or the file would outgrow 2 GB.
+    void addRow(std::span<const Value> values);
+    std::size_t rowCount() const;
+    // The finished image; the builder is spent.
+    std::vector<std::uint8_t> finish();
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 }  // namespace jet

@@ -20,6 +20,9 @@ class TableScan {
     // The next live row, or false at the end. The row's bytes stay valid until the next call.
     bool next(RowRef& row);
 
+    // Pages the table's usage map lists: a bound for what the table holds in its rows.
+    std::size_t pageCount() const { return pages_.size(); }
+
   private:
     RowRef followOverflow(RowRef row) const;
 

@@ -119,6 +119,21 @@ TEST_F(DumpAndCheck, CheckReportsEveryProblemOnItsOwnLine) {
               "共发现 8 个问题（9 道题）。\n");
 }
 
+TEST_F(DumpAndCheck, CheckReportsControlCharactersButNotTabsAndLineBreaks) {
+    createBank("bank.mdb",
+               "ID\tQUESTION\tANSWER\n"
+               "1\ttab\\tand\\r\\nbreaks\tfine\n"
+               "2\t\x1B[2Jclear\ta\x7F\n"
+               "3\tq\t\xC2\x9B C1\n");
+    const Result result = run({"check", path("bank.mdb"), "--password", "pw"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out,
+              "第 2 行（ID 2）：问题含有控制字符 \\x1B（制表符、换行、回车以外）。\n"
+              "第 2 行（ID 2）：答案含有控制字符 \\x7F（制表符、换行、回车以外）。\n"
+              "第 3 行（ID 3）：答案含有控制字符 \\x9B（制表符、换行、回车以外）。\n"
+              "共发现 3 个问题（3 道题）。\n");
+}
+
 TEST_F(DumpAndCheck, CheckPassesAGoodBank) {
     createBank("bank.mdb", "ID,QUESTION,ANSWER\n3,床前明月光，下一句？,疑是地上霜\n1,q,a\n");
     const Result result = run({"check", path("bank.mdb"), "--password", "pw"});

@@ -65,6 +65,25 @@ bool isBlank(const jet::Value& value) {
     return true;
 }
 
+// The first control character other than tab, line feed and carriage return (C0, DEL or C1):
+// the window shows it as a box or nothing, a terminal may act on it.
+std::optional<char16_t> controlCharacterIn(const jet::Value& value) {
+    const auto* text = std::get_if<std::u16string>(&value);
+    if (!text) return std::nullopt;
+    for (const char16_t unit : *text) {
+        if ((unit < 0x20 && unit != u'\t' && unit != u'\n' && unit != u'\r') ||
+            (unit >= 0x7F && unit <= 0x9F)) {
+            return unit;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string hexOf(char16_t unit) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    return std::string("\\x") + kDigits[(unit >> 4) & 0xF] + kDigits[unit & 0xF];
+}
+
 std::size_t lengthOf(const jet::Value& value) {
     const auto* text = std::get_if<std::u16string>(&value);
     return text ? characterCount(*text) : 0;
@@ -113,6 +132,10 @@ std::vector<std::string> checkQuestions(const jet::Table& table) {
         if (questionColumn) {
             const jet::Value question = table.value(r, *questionColumn);
             if (isBlank(question)) problems.push_back(where + "：问题为空。");
+            if (const auto control = controlCharacterIn(question)) {
+                problems.push_back(where + "：问题含有控制字符 " + hexOf(*control) +
+                                   "（制表符、换行、回车以外）。");
+            }
             if (const std::size_t n = lengthOf(question); n > kMaxQuestionCharacters) {
                 problems.push_back(where + "：问题有 " + std::to_string(n) +
                                    " 个字符，超过窗口能完整显示的 " +
@@ -122,6 +145,10 @@ std::vector<std::string> checkQuestions(const jet::Table& table) {
         if (answerColumn) {
             const jet::Value answer = table.value(r, *answerColumn);
             if (isBlank(answer)) problems.push_back(where + "：答案为空。");
+            if (const auto control = controlCharacterIn(answer)) {
+                problems.push_back(where + "：答案含有控制字符 " + hexOf(*control) +
+                                   "（制表符、换行、回车以外）。");
+            }
             if (const std::size_t n = lengthOf(answer); n > kMaxAnswerCharacters) {
                 problems.push_back(where + "：答案有 " + std::to_string(n) +
                                    " 个字符，超过窗口能完整显示的 " +

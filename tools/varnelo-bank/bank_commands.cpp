@@ -1,5 +1,6 @@
 #include "tools/varnelo-bank/bank_commands.h"
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "engine/jet_writer.h"
 #include "engine/text_codec.h"
 #include "tools/varnelo-bank/bank_check.h"
+#include "tools/varnelo-bank/bank_file.h"
 #include "tools/varnelo-bank/bank_input.h"
 #include "tools/varnelo-bank/command_line.h"
 #include "tools/varnelo-bank/dump_format.h"
@@ -77,8 +79,15 @@ EncodingChoice encodingChoice(const CommandLine& command) {
     return EncodingChoice::Gb18030;
 }
 
-// Reads the whole input into `table`; false (with the messages written) when it has problems.
-bool readInput(const CommandLine& command, Streams streams, jet::NewTable& table) {
+// Reads the whole input into a bank image, row by row; nothing when the input has problems
+// (their messages written).
+struct BuiltBank {
+    std::vector<std::uint8_t> bytes;
+    std::size_t rows = 0;
+};
+
+std::optional<BuiltBank> buildBank(const CommandLine& command, Streams streams,
+                                   const jet::WriteOptions& options) {
     std::ifstream file;
     const bool fromFile = command.input && *command.input != "-";
     if (fromFile) {
@@ -87,64 +96,71 @@ bool readInput(const CommandLine& command, Streams streams, jet::NewTable& table
             throw Failure{kExitBadInput, "无法打开输入文件：" + escapeUntrusted(*command.input)};
         }
     }
+    const jet::NewTable definition{u"questions",
+                                   {{u"ID", jet::ColumnType::Long},
+                                    {u"QUESTION", jet::ColumnType::Memo},
+                                    {u"ANSWER", jet::ColumnType::Memo}},
+                                   {}};
+    std::optional<jet::DatabaseBuilder> builder;
     InputText text(fromFile ? file : streams.in, fromFile, encodingChoice(command));
     const auto addRow = [&](BankRow&& row) {
-        jet::Value id = std::monostate{};
-        if (row.id) id = static_cast<std::int64_t>(*row.id);
-        jet::Value question = std::monostate{};
-        if (row.question) question = std::move(*row.question);
-        jet::Value answer = std::monostate{};
-        if (row.answer) answer = std::move(*row.answer);
-        table.rows.push_back({std::move(id), std::move(question), std::move(answer)});
+        std::array<jet::Value, 3> values;
+        if (row.id) values[0] = static_cast<std::int64_t>(*row.id);
+        if (row.question) values[1] = std::move(*row.question);
+        if (row.answer) values[2] = std::move(*row.answer);
+        builder->addRow(values);
     };
     std::vector<InputProblem> problems;
     try {
         try {
+            builder.emplace(definition, options);
             problems = readBankInput(text, addRow);
         } catch (const RestartAsGb18030&) {
-            table.rows.clear();
+            builder.emplace(definition, options);
             text.restartAsGb18030();
             problems = readBankInput(text, addRow);
         }
     } catch (const InputError& error) {
         throw Failure{kExitBadInput, error.message + "没有生成题库。"};
+    } catch (const jet::Error& e) {
+        throw Failure{kExitBadInput,
+                      "无法生成题库 " + escapeUntrusted(command.file) + "：" + e.what()};
     }
     if (text.encoding() != Encoding::Utf8) {
         streams.err << "输入按 " << encodingName(text.encoding()) << " 编码读取。\n";
     }
-    if (problems.empty()) return true;
+    if (problems.empty()) {
+        const std::size_t rows = builder->rowCount();
+        return BuiltBank{builder->finish(), rows};
+    }
     for (const InputProblem& problem : problems) streams.err << describe(problem) << '\n';
     if (problems.size() >= kMaxInputProblems) {
         streams.err << "错误太多，只列出前 " << problems.size() << " 处；没有生成题库。\n";
     } else {
         streams.err << "输入有 " << problems.size() << " 处错误，没有生成题库。\n";
     }
-    return false;
+    return std::nullopt;
 }
 
 int create(const CommandLine& command, Streams streams) {
-    const std::u16string password = resolvePassword(command);
+    jet::WriteOptions options;
+    options.password = resolvePassword(command);
     const fs::path target = toPath(command.file);
     const std::string shownTarget = escapeUntrusted(command.file);
     std::error_code ec;
     if (!command.force && fs::exists(target, ec)) {
         throw Failure{kExitBadInput, "文件已存在：" + shownTarget + "（要覆盖请加 --force）。"};
     }
-    jet::NewTable table{u"questions",
-                        {{u"ID", jet::ColumnType::Long},
-                         {u"QUESTION", jet::ColumnType::Memo},
-                         {u"ANSWER", jet::ColumnType::Memo}},
-                        {}};
-    if (!readInput(command, streams, table)) return kExitBadInput;
-    jet::WriteOptions options;
-    options.password = password;
-    options.overwrite = command.force;
+    std::size_t rows = 0;
     try {
-        jet::writeDatabase(target, table, options);
+        const auto bank = buildBank(command, streams, options);
+        if (!bank) return kExitBadInput;
+        rows = bank->rows;
+        writeBankFile(target, bank->bytes, command.force);
     } catch (const jet::Error& e) {
         throw Failure{kExitBadInput, "无法生成题库 " + shownTarget + "：" + e.what()};
     }
-    streams.out << "已生成题库 " << shownTarget << "，共 " << table.rows.size() << " 道题。\n";
+    streams.out << "已生成题库 " << shownTarget << "，共 " << rows << " 道题。\n";
     return kExitSuccess;
 }
 

@@ -1,0 +1,208 @@
+// How fast varnelo-bank exports a large bank compared with mdb-export doing the same (every row
+// of table questions written to a file), how much memory dump and create take, and whether
+// both grow linearly.
+//
+//   bank_tool_bench [--rows N]... [--runs N] [--keep]
+//
+// For each size (default 100 000 and 1 000 000 questions of about 35 and 12 Chinese characters),
+// writes the bank with our writer, then times, alternating, whole processes: varnelo-bank dump
+// as TSV and as CSV into a file, mdb-export into a file, and varnelo-bank create from the TSV
+// dump. Prints the medians, the ratios against mdb-export, and each process's peak resident
+// memory against the size of the bank.
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "bench/bench_text.h"
+#include "engine/jet_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr char16_t kPassword[] = u"bench";
+
+void writeBank(const fs::path& file, std::size_t rows) {
+    jet::WriteOptions options;
+    options.password = kPassword;
+    options.overwrite = true;
+    jet::DatabaseBuilder builder({u"questions",
+                                  {{u"ID", jet::ColumnType::Long},
+                                   {u"QUESTION", jet::ColumnType::Memo},
+                                   {u"ANSWER", jet::ColumnType::Memo}},
+                                  {}},
+                                 options);
+    TextMaker maker;
+    for (std::size_t i = 0; i < rows; ++i) {
+        const std::array<jet::Value, 3> row = {jet::Value(static_cast<std::int64_t>(i + 1)),
+                                               jet::Value(maker.cjk(30 + maker.next() % 11)),
+                                               jet::Value(maker.cjk(5 + maker.next() % 16))};
+        builder.addRow(row);
+    }
+    const std::vector<std::uint8_t> bytes = builder.finish();
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() ||
+        std::fclose(out) != 0) {
+        std::cerr << "cannot write " << file << "\n";
+        std::exit(1);
+    }
+}
+
+struct Measure {
+    double wallMs;
+    double cpuMs;
+    double peakMiB;
+};
+
+// One shell command as a child of its own, so that its resource use is its own: the shell
+// execs the last command, so the figures are the program's.
+Measure run(const std::string& command) {
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const double wall = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::cerr << "failed: " << command << "\n";
+        std::exit(1);
+    }
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return {wall, ms(usage.ru_utime) + ms(usage.ru_stime), usage.ru_maxrss / 1024.0};
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+struct Contender {
+    const char* name;
+    std::string command;
+    std::vector<double> wallMs, cpuMs, peakMiB;
+};
+
+struct Figures {
+    std::size_t rows;
+    double bankMiB;
+    std::vector<Contender> contenders;
+};
+
+Figures measure(const fs::path& dir, std::size_t rows, int runs) {
+    const fs::path bank = dir / "bank.mdb";
+    writeBank(bank, rows);
+    const std::string tool = std::string("'") + VARNELO_BANK_TOOL + "'";
+    const std::string source = quoted(bank) + " --password bench --table questions";
+    Figures figures{rows, fs::file_size(bank) / 1048576.0, {}};
+    figures.contenders = {
+        {"dump tsv", tool + " dump " + source + " > " + quoted(dir / "out.tsv"), {}, {}, {}},
+        {"dump csv",
+         tool + " dump " + source + " --format csv > " + quoted(dir / "out.csv"),
+         {},
+         {},
+         {}},
+        {"mdb-export",
+         "mdb-export " + quoted(bank) + " questions > " + quoted(dir / "peer.csv"),
+         {},
+         {},
+         {}},
+        {"create",
+         tool + " create " + quoted(dir / "new.mdb") + " " + quoted(dir / "out.tsv") +
+             " --password bench --force > /dev/null",
+         {},
+         {},
+         {}},
+    };
+    for (int round = -1; round < runs; ++round) {  // round -1 warms the page cache
+        for (Contender& c : figures.contenders) {
+            const Measure m = run(c.command);
+            if (round < 0) continue;
+            c.wallMs.push_back(m.wallMs);
+            c.cpuMs.push_back(m.cpuMs);
+            c.peakMiB.push_back(m.peakMiB);
+        }
+    }
+    return figures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::size_t> sizes;
+    int runs = 5;
+    bool keep = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--rows" && i + 1 < argc)
+            sizes.push_back(std::stoul(argv[++i]));
+        else if (arg == "--runs" && i + 1 < argc)
+            runs = std::max(1, std::stoi(argv[++i]));
+        else if (arg == "--keep")
+            keep = true;
+        else {
+            std::cerr << "usage: bank_tool_bench [--rows N]... [--runs N] [--keep]\n";
+            return 2;
+        }
+    }
+    if (sizes.empty()) sizes = {100000, 1000000};
+
+    const fs::path dir = fs::temp_directory_path() / "varnelo-bank-bench";
+    fs::create_directories(dir);
+    std::vector<Figures> all;
+    for (const std::size_t rows : sizes) all.push_back(measure(dir, rows, runs));
+
+    std::printf("median of %d runs, whole processes (wall / cpu ms, peak resident MiB):\n", runs);
+    for (const Figures& f : all) {
+        std::printf("\n%zu questions, bank %.1f MiB\n", f.rows, f.bankMiB);
+        for (const Contender& c : f.contenders) {
+            std::printf("  %-11s %9.1f ms %9.1f ms cpu %8.1f MiB = %.2fx the bank\n", c.name,
+                        median(c.wallMs), median(c.cpuMs), median(c.peakMiB),
+                        median(c.peakMiB) / f.bankMiB);
+        }
+        const auto ratio = [&](std::size_t a, std::size_t b, bool cpu) {
+            const auto& x = f.contenders[a];
+            const auto& y = f.contenders[b];
+            return cpu ? median(x.cpuMs) / median(y.cpuMs) : median(x.wallMs) / median(y.wallMs);
+        };
+        std::printf("  dump tsv / mdb-export  %.2fx wall %.2fx cpu   (target <= 0.2x)\n",
+                    ratio(0, 2, false), ratio(0, 2, true));
+        std::printf("  dump csv / mdb-export  %.2fx wall %.2fx cpu   (target <= 0.2x)\n",
+                    ratio(1, 2, false), ratio(1, 2, true));
+        std::printf("  dump peak / bank       %.2fx   (target <= 1.3x)\n",
+                    median(f.contenders[0].peakMiB) / f.bankMiB);
+        std::printf("  create peak / bank     %.2fx   (target <= 2x)\n",
+                    median(f.contenders[3].peakMiB) / f.bankMiB);
+    }
+    if (all.size() > 1) {
+        const Figures& a = all.front();
+        const Figures& b = all.back();
+        const double scale = static_cast<double>(b.rows) / a.rows;
+        std::printf("\ntime per question at %zu against %zu questions (1.00 is linear growth):\n",
+                    b.rows, a.rows);
+        for (std::size_t c = 0; c < a.contenders.size(); ++c) {
+            std::printf("  %-11s %.2f wall, %.2f cpu\n", a.contenders[c].name,
+                        median(b.contenders[c].wallMs) / median(a.contenders[c].wallMs) / scale,
+                        median(b.contenders[c].cpuMs) / median(a.contenders[c].cpuMs) / scale);
+        }
+    }
+    if (!keep) fs::remove_all(dir);
+    return 0;
+}
