@@ -218,6 +218,14 @@ void DatabaseBuilder::addRow(std::span<const Value> values) {
 }
 
 std::vector<std::uint8_t> DatabaseBuilder::finish() {
+    std::vector<std::uint8_t> bytes;
+    finish([&](std::span<const std::uint8_t> block) {
+        bytes.insert(bytes.end(), block.begin(), block.end());
+    });
+    return bytes;
+}
+
+void DatabaseBuilder::finish(const std::function<void(std::span<const std::uint8_t>)>& sink) {
     State& s = *state_;
     PageFile& file = s.file;
     const std::uint32_t catalogDefPage = layout::kCatalogTableDefPage;
@@ -249,9 +257,8 @@ std::vector<std::uint8_t> DatabaseBuilder::finish() {
     if (s.key != 0) {
         for (std::uint32_t p = 1; p < file.pageCount(); ++p) rc4Apply32(s.key ^ p, file.page(p));
     }
-    std::vector<std::uint8_t> bytes = file.release();
+    file.forEachBlock(sink);
     state_.reset();
-    return bytes;
 }
 
 std::vector<std::uint8_t> buildDatabase(const NewTable& table, const WriteOptions& options) {

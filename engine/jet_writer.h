@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -61,7 +62,10 @@ class DatabaseBuilder {
     // not fit its column or the file would outgrow 2 GB.
     void addRow(std::span<const Value> values);
     std::size_t rowCount() const;
-    // The finished image; the builder is spent.
+    // Completes the image and hands it to `sink` in order, in blocks of about a megabyte, so
+    // that it is never copied whole; the builder is spent.
+    void finish(const std::function<void(std::span<const std::uint8_t>)>& sink);
+    // The same into one buffer.
     std::vector<std::uint8_t> finish();
 
   private:

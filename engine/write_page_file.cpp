@@ -10,13 +10,13 @@ constexpr std::uint32_t kMaxPages = 0x80000000u / layout::kPageSize;
 }  // namespace
 
 std::uint32_t PageFile::allocate() {
-    const std::uint32_t number = pageCount();
+    const std::uint32_t number = pageCount_;
     if (number >= kMaxPages) throw Error("数据太多：Jet 4.0 数据库不能超过 2 GB。");
-    // Grow geometrically ourselves: resize() alone may reallocate on every page.
-    if (bytes_.capacity() < bytes_.size() + layout::kPageSize) {
-        bytes_.reserve(std::max<std::size_t>(bytes_.capacity() * 2, 16 * layout::kPageSize));
+    if (number % kPagesPerBlock == 0) {
+        blocks_.push_back(
+            std::make_unique<std::uint8_t[]>(std::size_t{kPagesPerBlock} * layout::kPageSize));
     }
-    bytes_.resize(bytes_.size() + layout::kPageSize, 0);
+    ++pageCount_;
     return number;
 }
 

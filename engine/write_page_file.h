@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -14,28 +16,41 @@ using RowPointer = std::uint32_t;
 inline RowPointer makeRowPointer(std::uint32_t page, std::uint8_t row) { return (page << 8) | row; }
 
 // The file being written, page by page, held in memory until it is complete. Pages are handed
-// out in file order, zero-filled.
+// out in file order, zero-filled. They are kept in blocks of a fixed number of pages rather than
+// one growing buffer: growing by copying would hold the file up to twice over while it grows.
 class PageFile {
   public:
     // Appends a page and returns its number. Throws jet::Error when the file would outgrow
     // the 2 GB a Jet 4.0 database can hold.
     std::uint32_t allocate();
 
-    std::uint32_t pageCount() const {
-        return static_cast<std::uint32_t>(bytes_.size() / layout::kPageSize);
-    }
+    std::uint32_t pageCount() const { return pageCount_; }
 
-    // Valid until the next allocate().
+    // Stays valid as long as the PageFile.
     std::span<std::uint8_t, layout::kPageSize> page(std::uint32_t number) {
         return std::span<std::uint8_t, layout::kPageSize>(
-            bytes_.data() + static_cast<std::size_t>(number) * layout::kPageSize,
+            blocks_[number / kPagesPerBlock].get() +
+                static_cast<std::size_t>(number % kPagesPerBlock) * layout::kPageSize,
             layout::kPageSize);
     }
 
-    std::vector<std::uint8_t> release() { return std::move(bytes_); }
+    // The file's bytes in order, a block at a time.
+    template <typename Sink>
+    void forEachBlock(Sink&& sink) const {
+        std::uint32_t left = pageCount_;
+        for (const auto& block : blocks_) {
+            const std::uint32_t pages = std::min(left, kPagesPerBlock);
+            sink(std::span<const std::uint8_t>(
+                block.get(), static_cast<std::size_t>(pages) * layout::kPageSize));
+            left -= pages;
+        }
+    }
 
   private:
-    std::vector<std::uint8_t> bytes_;
+    static constexpr std::uint32_t kPagesPerBlock = 256;  // 1 MiB
+
+    std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
+    std::uint32_t pageCount_ = 0;
 };
 
 }  // namespace jet

@@ -81,8 +81,9 @@ EncodingChoice encodingChoice(const CommandLine& command) {
 
 // Reads the whole input into a bank image, row by row; nothing when the input has problems
 // (their messages written).
+// A bank built as far as its rows: finishing it writes what refers to them.
 struct BuiltBank {
-    std::vector<std::uint8_t> bytes;
+    jet::DatabaseBuilder builder;
     std::size_t rows = 0;
 };
 
@@ -131,7 +132,7 @@ std::optional<BuiltBank> buildBank(const CommandLine& command, Streams streams,
     }
     if (problems.empty()) {
         const std::size_t rows = builder->rowCount();
-        return BuiltBank{builder->finish(), rows};
+        return BuiltBank{std::move(*builder), rows};
     }
     for (const InputProblem& problem : problems) streams.err << describe(problem) << '\n';
     if (problems.size() >= kMaxInputProblems) {
@@ -153,10 +154,11 @@ int create(const CommandLine& command, Streams streams) {
     }
     std::size_t rows = 0;
     try {
-        const auto bank = buildBank(command, streams, options);
+        auto bank = buildBank(command, streams, options);
         if (!bank) return kExitBadInput;
         rows = bank->rows;
-        writeBankFile(target, bank->bytes, command.force);
+        writeBankFile(
+            target, [&](const ByteSink& sink) { bank->builder.finish(sink); }, command.force);
     } catch (const jet::Error& e) {
         throw Failure{kExitBadInput, "无法生成题库 " + shownTarget + "：" + e.what()};
     }

@@ -168,7 +168,8 @@ void syncFolder(const fs::path& folder) {
 
 }  // namespace
 
-void writeBankFile(const fs::path& target, std::span<const std::uint8_t> bytes, bool overwrite) {
+void writeBankFile(const fs::path& target, const std::function<void(const ByteSink&)>& produce,
+                   bool overwrite) {
     std::error_code ec;
     if (!overwrite && fs::exists(target, ec)) failExisting(target);
     const fs::path place = placeOf(target, overwrite);
@@ -176,7 +177,15 @@ void writeBankFile(const fs::path& target, std::span<const std::uint8_t> bytes, 
     const fs::path temporary = temporaryBeside(place);
     const int fd = openNew(temporary, place);
     if (fd < 0) throw jet::Error("无法创建文件：" + shown(temporary));
-    const bool written = writeAll(fd, bytes);
+    bool written = true;
+    try {
+        produce(
+            [&](std::span<const std::uint8_t> bytes) { written = written && writeAll(fd, bytes); });
+    } catch (...) {
+        syncAndClose(fd);
+        fs::remove(temporary, ec);
+        throw;
+    }
     if (!syncAndClose(fd) || !written) {
         fs::remove(temporary, ec);
         throw jet::Error("写入文件失败（磁盘已满，或超过了文件大小的限制）：" + shown(place));

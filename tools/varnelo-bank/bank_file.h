@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 
 namespace varnelo::bank_tool {
@@ -13,7 +14,9 @@ namespace varnelo::bank_tool {
 // SIGXFSZ). Without `overwrite` an existing target is left alone. With it, the replaced file's
 // permission bits are kept, and a symbolic link has the file it points to replaced. Throws
 // jet::Error with a message for the user.
-void writeBankFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
-                   bool overwrite);
+// `produce` hands the file's bytes, in order, to the function it is given.
+using ByteSink = std::function<void(std::span<const std::uint8_t>)>;
+void writeBankFile(const std::filesystem::path& target,
+                   const std::function<void(const ByteSink&)>& produce, bool overwrite);
 
 }  // namespace varnelo::bank_tool
