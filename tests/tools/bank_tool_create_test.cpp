@@ -174,6 +174,9 @@ TEST_F(BankToolTest, CreateProtectsWithTheChosenOrTheDefaultPassword) {
     ASSERT_EQ(
         run({"create", path("file.mdb"), "--password-file", path("secret.txt")}, input).exitCode,
         0);
+    std::ofstream(path("bom.txt"), std::ios::binary) << "\xEF\xBB\xBF文件密码\n";
+    ASSERT_EQ(run({"create", path("bom.mdb"), "--password-file", path("bom.txt")}, input).exitCode,
+              0);
 
     EXPECT_NO_THROW(jet::Database::open(path("default.mdb"), defaultPassword()));
     EXPECT_THROW(jet::Database::open(path("default.mdb"), u"other"), jet::Error);
@@ -181,6 +184,7 @@ TEST_F(BankToolTest, CreateProtectsWithTheChosenOrTheDefaultPassword) {
     EXPECT_THROW(jet::Database::open(path("chosen.mdb"), defaultPassword()), jet::Error);
     EXPECT_NO_THROW(jet::Database::open(path("none.mdb"), u"anything"));
     EXPECT_NO_THROW(jet::Database::open(path("file.mdb"), u"文件密码"));
+    EXPECT_NO_THROW(jet::Database::open(path("bom.mdb"), u"文件密码"));
 }
 
 TEST_F(BankToolTest, CreateReportsAnUnwritablePlace) {
