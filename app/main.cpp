@@ -8,11 +8,9 @@
 #include "app/command_line.h"
 #include "platform/application.h"
 #include "platform/application_object.h"
-#include "platform/process/large_page_heap.h"
 #include "ui/umain.h"
 
 int main(int argc, char* argv[]) {
-    platform::UseLargePagesForHeap();
     switch (app::RequestOf(argc, argv)) {
         case app::Request::Help:
             std::fputs(app::HelpText(), stdout);

@@ -13,8 +13,6 @@
 #include "bank/wide_to_ansi.h"
 #include "db/db_connection.h"
 #include "db/db_query.h"
-#include "db/row_reader.h"
-#include "db/table_columns.h"
 #include "db/unicode_text.h"
 
 namespace bank {
@@ -85,61 +83,6 @@ std::string readText(ResultColumn& column) {
     return WideToAnsi(field.asText());
 }
 
-std::string textOrEmpty(std::optional<std::u16string_view> text) {
-    return text ? WideToAnsi(*text) : std::string();
-}
-
-// The usual bank in one pass: rows stored in ascending ID order, as the bank tool writes them,
-// are already in the order the query gives, so they are taken row by row as stored, without
-// the query holding the whole table first. True when every record was read this way. Anything
-// else - no such table or column, a column of another type, a null ID, an ID lower than the one
-// before it, a damaged row, no rows at all - leaves `questions` empty and returns false, and the
-// query then reads the bank and meets every such case as it always has.
-bool readInStoredOrder(const db::Connection& connection, std::vector<TQuestionRecord>& questions,
-                       std::int32_t& questionCount) {
-    try {
-        db::RowReader rows(connection, kQuestionsTable);
-        const auto id = rows.findColumn(u"ID");
-        const auto question = rows.findColumn(u"QUESTION");
-        const auto answer = rows.findColumn(u"ANSWER");
-        const auto& columns = rows.columns();
-        if (!id || !question || !answer || !db::isIntegerType(columns[*id].type) ||
-            !db::isTextType(columns[*question].type) || !db::isTextType(columns[*answer].type)) {
-            return false;
-        }
-        try {
-            questions.reserve(std::min<std::size_t>(rows.rowCountHint(),
-                                                    std::numeric_limits<std::int32_t>::max()));
-        } catch (const std::bad_alloc&) {
-            // Only a hint, and a damaged file may state anything: the list grows as it goes.
-        }
-        std::int32_t rowsRead = 0;
-        std::int32_t previous = std::numeric_limits<std::int32_t>::min();
-        bool inOrder = true;
-        while (rows.next()) {
-            const auto value = rows.storedInteger(*id);
-            if (!value || *value < previous ||
-                rowsRead == std::numeric_limits<std::int32_t>::max()) {
-                inOrder = false;  // the query's order differs from here on, or its guard applies
-                break;
-            }
-            previous = *value;
-            ++rowsRead;
-            TQuestionRecord& record = questions.emplace_back();
-            record.ID = *value != 0 ? *value : rowsRead;
-            record.Question = textOrEmpty(rows.storedText(*question));
-            record.Answer = textOrEmpty(rows.storedText(*answer));
-            questionCount = rowsRead;
-        }
-        if (inOrder && rowsRead > 0) return true;
-    } catch (const db::Error&) {
-        // Read again by the query, which reports the fault as it always has.
-    }
-    questions.clear();
-    questionCount = 0;
-    return false;
-}
-
 }  // namespace
 
 namespace {
@@ -161,10 +104,6 @@ void loadBank(const std::string& databasePath, bool unreadableIsMissing,
     connection.setLoginPrompt(false);
     connection.open();
 
-    if (readInStoredOrder(connection, questions, questionCount)) {
-        connection.close();
-        return;
-    }
     {
         db::Query query;  // closed by its destructor on every path out of this block
         query.setConnection(&connection);

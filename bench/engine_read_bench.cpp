@@ -28,7 +28,6 @@
 #include "bench/bench_text.h"
 #include "engine/jet_database.h"
 #include "engine/jet_writer.h"
-#include "platform/process/large_page_heap.h"
 
 namespace {
 
@@ -59,12 +58,11 @@ jet::NewTable makeBank(std::size_t rows) {
     return table;
 }
 
-// --read mode: one read of the whole table, in a process set up as the program sets up its own;
+// --read mode: one read of the whole table;
 // prints milliseconds, rows, and the peak memory growth in KiB.
 int readOnce(const std::string& file) {
     const long baseline = peakRssKiB();
     const auto start = Clock::now();
-    platform::UseLargePagesForHeap();  // as the program and the bank tool do; counted in the read
     const jet::Database database = jet::Database::open(file, kPassword);
     const jet::Table table = database.readTable(u"questions");
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -76,7 +74,6 @@ int readOnce(const std::string& file) {
 // program with the same start-up: read the whole file in the engine's 64 KB blocks and copy
 // every byte into fresh memory. Prints the bytes kept.
 int copyFloor(const std::string& file) {
-    platform::UseLargePagesForHeap();
     std::ifstream in(file, std::ios::binary);
     in.rdbuf()->pubsetbuf(nullptr, 0);
     const std::size_t size = fs::file_size(file);

@@ -9,9 +9,9 @@
 
 namespace db {
 
-// One column of the current row of a query: a copy of the value, except that a text is a view
-// of the query's result. The column description and the text stay valid until the query is
-// closed or opened again.
+// One column of the current row of a query: a copy of the value, except that a text of a result
+// held whole is a view of it. The column description and such a text stay valid until the
+// query is closed or opened again.
 class Field {
   public:
     Field() = default;

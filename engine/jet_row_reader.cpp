@@ -62,4 +62,13 @@ bool RowReader::next() {
     return true;
 }
 
+bool RowReader::nextValueOf(std::size_t column, Value& value) {
+    State& state = *state_;
+    state.row.clearRows();
+    read::RowRef at;
+    if (!state.scan.next(at)) return false;
+    state.decoder.decodeSome(at, {&column, 1}, {&value, 1});
+    return true;
+}
+
 }  // namespace jet

@@ -32,6 +32,10 @@ class RowReader {
     // Moves to the next row in stored order, or returns false past the last one. Throws
     // jet::Error for a damaged table ("数据库已损坏：第 N 页…"), as Database::readTable() does.
     bool next();
+    // Moves on like next(), but decodes only `column` (an index into columns()) into `value`:
+    // a pass that looks at one column of every row decodes none of the others. row() is empty
+    // afterwards.
+    bool nextValueOf(std::size_t column, Value& value);
     // The current row, as the only row of a table with this table's columns: valid until the
     // next call of next().
     const Table& row() const;

@@ -18,11 +18,4 @@ std::u16string utf16FromUtf8(std::string_view text);
 // True when `text` holds no unpaired surrogate.
 bool isWellFormedUtf16(std::u16string_view text);
 
-namespace detail {
-// utf8FromUtf16 takes runs of Chinese text eight units at a time with byte shuffles where the
-// processor has them, and with plain vector arithmetic elsewhere; this is the plain way, so that
-// tests check both on any processor.
-std::string utf8FromUtf16WithoutShuffles(std::u16string_view text);
-}  // namespace detail
-
 }  // namespace jet

@@ -15,13 +15,11 @@
 
 #include "bank/question_bank.h"
 #include "large_bank.h"
-#include "platform/process/large_page_heap.h"
 #include "varnelo_config.h"
 
 namespace fs = std::filesystem;
 
 int main(int argc, char* argv[]) {
-    platform::UseLargePagesForHeap();  // as the program does
     fs::path folder;
     bool ownFolder = false;
     if (argc > 1) {

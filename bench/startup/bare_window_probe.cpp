@@ -1,5 +1,5 @@
-// The floor: a bare Qt window of the main window's size, shown the same way, on a heap set up
-// as the program sets up its own, so that the ratio measures the bank and the window alone.
+// The floor: a bare Qt window of the main window's size, shown the same way, so that the ratio
+// measures the bank and the window alone.
 //   bare_window_probe START_NS [RECORDS]
 // With RECORDS, the window also keeps that many question records built in memory from the
 // large bank's texts before it is shown: the least a bank of that size adds, with no file read.
@@ -11,11 +11,9 @@
 
 #include "bank/question_record.h"
 #include "first_paint_hook.h"
-#include "platform/process/large_page_heap.h"
 
 int main(int argc, char* argv[]) {
     const long long start = StartStamp(argc, argv);
-    platform::UseLargePagesForHeap();
     QApplication application(argc, argv);
     QWidget window;
     window.setFixedSize(550, 620);

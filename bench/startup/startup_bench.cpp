@@ -1,8 +1,8 @@
 // Start-up figure of the window: time from process start to the first paint of the main window
-// (offscreen) with the shipped bank and with a bank of 100,000 questions, each against a bare Qt
-// window of the same size measured in the same run, and each process's peak memory; then, from
-// separate runs, the time to the first frame drawn.
-//   startup_bench BIN_DIR [ROUNDS]
+// (offscreen) with the shipped bank and with a large bank (100,000 questions unless QUESTIONS
+// says otherwise), each against a bare Qt window of the same size measured in the same run, and
+// each process's peak memory; then, from separate runs, the time to the first frame drawn.
+//   startup_bench BIN_DIR [ROUNDS] [QUESTIONS]
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,11 +97,13 @@ double Median(std::vector<double> values) {
 
 int main(int argc, char* argv[]) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: startup_bench BIN_DIR [ROUNDS]\n");
+        std::fprintf(stderr, "usage: startup_bench BIN_DIR [ROUNDS] [QUESTIONS]\n");
         return 2;
     }
     const fs::path bin = argv[1];
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
+    const int questions = argc > 3 ? std::max(1, std::atoi(argv[3])) : 100000;
+    const std::string questionsText = std::to_string(questions);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI"})
         unsetenv(name);
@@ -112,13 +114,13 @@ int main(int argc, char* argv[]) {
     // Qt wants a private runtime folder; without one it warns on every start.
     fs::permissions(largeFolder / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     setenv("XDG_RUNTIME_DIR", (largeFolder / "runtime").c_str(), 1);
-    MakeLargeBank(largeFolder);
+    MakeLargeBank(largeFolder, questions);
     // Both runs dress the window as shipped: the icon and the background picture beside the bank.
     for (const char* side : {"Quillmere.ico", "bg_poetry.bmp"}) {
         if (fs::exists(bin / side)) fs::copy_file(bin / side, largeFolder / side);
     }
-    std::printf("large bank: 100000 questions, %.1f MiB\n",
-                fs::file_size(largeFolder / "db21.mdb") / 1048576.0);
+    const double largeFileMiB = fs::file_size(largeFolder / "db21.mdb") / 1048576.0;
+    std::printf("large bank: %d questions, %.1f MiB\n", questions, largeFileMiB);
 
     const fs::path bare = bin / "bare_window_probe";
     const fs::path probe = bin / "varnelo_startup_probe";
@@ -133,7 +135,7 @@ int main(int argc, char* argv[]) {
         Run b, s, l, r;
         InTurn(round, {[&] { b = Measure(bare, {}); }, [&] { s = Measure(probe, {bin.string()}); },
                        [&] { l = Measure(probe, {largeFolder.string()}); },
-                       [&] { r = Measure(bare, {"100000"}); }});
+                       [&] { r = Measure(bare, {questionsText}); }});
         bareMs.push_back(b.ms), bareMem.push_back(b.peakMiB);
         shippedMs.push_back(s.ms), shippedMem.push_back(s.peakMiB);
         largeMs.push_back(l.ms), largeMem.push_back(l.peakMiB);
@@ -166,16 +168,17 @@ int main(int argc, char* argv[]) {
         Median(shippedMs), Median(shippedMem), Median(shippedMs) / floor,
         Median(shippedMem) / floorMem);
     std::printf(
-        "  100,000 questions  %8.1f ms   peak %6.1f MiB   time ratio %.2f (target <= 1.6)"
-        "   memory ratio %.2f\n",
-        Median(largeMs), Median(largeMem), Median(largeMs) / floor, Median(largeMem) / floorMem);
+        "  large bank         %8.1f ms   peak %6.1f MiB   time ratio %.2f   memory ratio %.2f\n"
+        "                     memory above the bare window %.1f MiB = %.2f x the file\n",
+        Median(largeMs), Median(largeMem), Median(largeMs) / floor, Median(largeMem) / floorMem,
+        Median(largeMem) - floorMem, (Median(largeMem) - floorMem) / largeFileMiB);
     std::printf(
-        "  bare window keeping 100,000 records built in memory, no file:\n"
+        "  bare window keeping as many records built in memory, no file:\n"
         "                     %8.1f ms   peak %6.1f MiB   time ratio %.2f (the large bank's "
         "floor)\n",
         Median(recordsMs), Median(recordsMem), Median(recordsMs) / floor);
     std::printf(
-        "  median of the rounds' own time ratios: shipped %.2f, 100,000 questions %.2f, "
+        "  median of the rounds' own time ratios: shipped %.2f, large bank %.2f, "
         "floor %.2f\n",
         Median(shippedRatios), Median(largeRatios), Median(recordsRatios));
     // The first frame adds the drawing itself: for the window, the picture and the texts of its
@@ -187,7 +190,7 @@ int main(int argc, char* argv[]) {
                 Median(bareFrameMem));
     std::printf("  shipped bank       %8.1f ms   peak %6.1f MiB   time ratio %.2f\n",
                 Median(shippedFrame), Median(shippedFrameMem), Median(shippedFrame) / bareFrameMs);
-    std::printf("  100,000 questions  %8.1f ms   peak %6.1f MiB   time ratio %.2f\n",
+    std::printf("  large bank         %8.1f ms   peak %6.1f MiB   time ratio %.2f\n",
                 Median(largeFrame), Median(largeFrameMem), Median(largeFrame) / bareFrameMs);
     return 0;
 }

@@ -5,12 +5,10 @@
 #include "first_paint_hook.h"
 #include "platform/application.h"
 #include "platform/application_object.h"
-#include "platform/process/large_page_heap.h"
 #include "ui/umain.h"
 
 int main(int argc, char* argv[]) {
     const long long start = StartStamp(argc, argv);
-    platform::UseLargePagesForHeap();
     platform::Application application(argc, argv);
     platform::SetApplicationTitle(QStringLiteral("Varnelo诗词问答"));
     const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
