@@ -14,6 +14,7 @@
 #include "db/db_connection.h"
 #include "db/db_query.h"
 #include "db/unicode_text.h"
+#include "engine/utf8_text.h"
 
 namespace bank {
 
@@ -88,8 +89,8 @@ std::string readText(ResultColumn& column) {
 namespace {
 
 void loadBank(const std::string& databasePath, bool unreadableIsMissing,
-              const std::string& password, std::vector<TQuestionRecord>& questions,
-              std::int32_t& questionCount, const BankMessages& boxes) {
+              const std::string& password, QuestionList& questions, std::int32_t& questionCount,
+              const BankMessages& boxes) {
     questions.clear();
     questionCount = 0;
 
@@ -100,7 +101,7 @@ void loadBank(const std::string& databasePath, bool unreadableIsMissing,
         return;
     }
     connection.setConnectionString(
-        db::utf16FromUtf8(buildConnectionString(databasePath, password)));
+        jet::utf16FromUtf8(buildConnectionString(databasePath, password)));
     connection.setLoginPrompt(false);
     connection.open();
 
@@ -123,16 +124,10 @@ void loadBank(const std::string& databasePath, bool unreadableIsMissing,
                 throw db::Error("题库中的题目太多，无法全部读入。");
             }
             const std::int32_t id = readIdentifier(idColumn, rowsRead);
-            std::string question = readText(questionColumn);
-            std::string answer = readText(answerColumn);
+            const std::string question = readText(questionColumn);
+            const std::string answer = readText(answerColumn);
             ++rowsRead;
-            // Filled in place: a record is an aggregate, which emplace_back cannot build from
-            // its fields on every compiler we build with (Clang 14 has no parenthesised
-            // aggregate initialisation).
-            TQuestionRecord& record = questions.emplace_back();
-            record.ID = id != 0 ? id : rowsRead;
-            record.Question = std::move(question);
-            record.Answer = std::move(answer);
+            questions.add(id != 0 ? id : rowsRead, question, answer);
             questionCount = rowsRead;
             query.next();
         }
@@ -146,7 +141,7 @@ void loadBank(const std::string& databasePath, bool unreadableIsMissing,
 }  // namespace
 
 void loadQuestionBank(const std::string& folder, const std::string& password,
-                      std::vector<TQuestionRecord>& questions, std::int32_t& questionCount,
+                      QuestionList& questions, std::int32_t& questionCount,
                       const BankMessages& boxes) {
     // A bank beside the program that exists but cannot be read is a fault of the installation,
     // reported with the database layer's message.
@@ -154,7 +149,7 @@ void loadQuestionBank(const std::string& folder, const std::string& password,
 }
 
 void loadQuestionBankFile(const std::string& path, const std::string& password,
-                          std::vector<TQuestionRecord>& questions, std::int32_t& questionCount,
+                          QuestionList& questions, std::int32_t& questionCount,
                           const BankMessages& boxes) {
     loadBank(path, true, password, questions, questionCount, boxes);
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "bank/bank_messages.h"
-#include "bank/question_record.h"
+#include "bank/question_list.h"
 
 namespace bank {
 
@@ -24,13 +24,13 @@ inline constexpr const char16_t* kQuestionsCommand = u"SELECT * FROM questions O
 // query are closed. `questionCount` equals questions.size() after every row, so the rows read
 // before a failure stay as a consistent list.
 void loadQuestionBank(const std::string& folder, const std::string& password,
-                      std::vector<TQuestionRecord>& questions, std::int32_t& questionCount,
+                      QuestionList& questions, std::int32_t& questionCount,
                       const BankMessages& boxes);
 
 // Reads the bank file the user named (`path` in UTF-8, a full path) as loadQuestionBank does. A
 // file that cannot be read at all counts as missing too: boxes.missingFile names the path.
 void loadQuestionBankFile(const std::string& path, const std::string& password,
-                          std::vector<TQuestionRecord>& questions, std::int32_t& questionCount,
+                          QuestionList& questions, std::int32_t& questionCount,
                           const BankMessages& boxes);
 
 }  // namespace bank

@@ -1,8 +1,9 @@
 #include "bank/wide_to_ansi.h"
 
 #include "db/unicode_text.h"
+#include "engine/utf8_text.h"
 
 std::string WideToAnsi(std::u16string_view Text) {
     if (Text.empty()) return {};
-    return db::utf8FromUtf16(Text);
+    return jet::utf8FromUtf16(Text);
 }

@@ -37,7 +37,7 @@ std::u16string_view trimmed(std::u16string_view text) {
     throw Error("连接字符串无效：" + detail + "。");
 }
 
-std::string quoted(std::u16string_view name) { return "“" + utf8FromUtf16(name) + "”"; }
+std::string quoted(std::u16string_view name) { return "“" + jet::utf8FromUtf16(name) + "”"; }
 
 class Parser {
   public:

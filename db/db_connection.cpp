@@ -7,6 +7,7 @@
 #include "db/connection_string.h"
 #include "db/file_path.h"
 #include "engine/jet_database.h"
+#include "engine/utf8_text.h"
 
 namespace db {
 
@@ -21,7 +22,7 @@ void Connection::open() {
     if (database_) throw Error("连接已经打开，不能再次打开。");
     const ConnectionSettings settings = parseConnectionString(connectionString_);
     const std::filesystem::path path = pathFromUtf16(settings.dataSource);
-    const std::string shownPath = "“" + displayPath(path) + "”";
+    const std::string shownPath = "“" + jet::pathForMessage(path) + "”";
 
     std::error_code ignored;
     const std::filesystem::file_status status = std::filesystem::status(path, ignored);
@@ -31,8 +32,8 @@ void Connection::open() {
     }
     try {
         database_ = std::make_unique<jet::Database>(jet::Database::open(path, settings.password));
-    } catch (const jet::Error& error) {
-        throw Error(error.what());  // the engine's own message, already Chinese
+    } catch (const Error&) {
+        throw;  // the engine's own message, already Chinese
     } catch (const std::bad_alloc&) {
         throw Error("内存不足，无法打开数据库文件" + shownPath + "。");
     } catch (const std::exception&) {

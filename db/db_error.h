@@ -1,15 +1,12 @@
 #pragma once
 
-#include <stdexcept>
-#include <string>
+#include "engine/jet_error.h"
 
 namespace db {
 
-// Every failure of the database layer; the message is UTF-8 Chinese text for the user and never
+// Every failure of the database layer. The layer hands the engine's messages on unchanged, so
+// it has no error type of its own: the message is UTF-8 Chinese text for the user and never
 // holds a password.
-class Error : public std::runtime_error {
-  public:
-    explicit Error(const std::string& message) : std::runtime_error(message) {}
-};
+using Error = jet::Error;
 
 }  // namespace db

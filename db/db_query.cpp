@@ -13,14 +13,13 @@ namespace db {
 
 namespace {
 
-std::string quotedName(std::u16string_view name) { return "“" + utf8FromUtf16(name) + "”"; }
+std::string quotedName(std::u16string_view name) { return "“" + jet::utf8FromUtf16(name) + "”"; }
 
+// Runs `action`, reporting a lack of memory as the failure to read `table` that it is.
 template <typename Action>
-auto asDbError(const std::u16string& table, Action action) {
+auto readingTable(const std::u16string& table, Action action) {
     try {
         return action();
-    } catch (const jet::Error& error) {
-        throw Error(error.what());
     } catch (const std::bad_alloc&) {
         throw Error("内存不足，无法读取表" + quotedName(table) + "。");
     }
@@ -51,7 +50,7 @@ std::optional<std::size_t> rowsInStoredOrder(const jet::Database& database,
             ++count;
         }
         return count;
-    } catch (const jet::Error&) {
+    } catch (const Error&) {
     } catch (const std::bad_alloc&) {
     }
     return std::nullopt;
@@ -74,7 +73,8 @@ void Query::open() {
 
     if (command.orderColumn) {
         if (const auto count = rowsInStoredOrder(database, command)) {
-            rows_.emplace(asDbError(command.table, [&] { return database.readRows(command.table); }));
+            rows_.emplace(
+                readingTable(command.table, [&] { return database.readRows(command.table); }));
             tableName_ = command.table;
             current_ = &rows_->row();
             order_ = RowOrder::stored(*count);
@@ -85,7 +85,7 @@ void Query::open() {
     }
 
     auto table = std::make_unique<jet::Table>();
-    asDbError(command.table, [&] { *table = database.readTable(command.table); });
+    readingTable(command.table, [&] { *table = database.readTable(command.table); });
     RowOrder order = RowOrder::stored(table->rowCount());
     if (command.orderColumn) {
         const auto column = findColumn(table->columns(), *command.orderColumn);
@@ -115,9 +115,8 @@ std::size_t Query::recordCount() const { return order_.size(); }
 
 void Query::first() {
     if (rows_ && position_ != 0) {
-        rows_.emplace(asDbError(tableName_, [&] {
-            return connection_->database().readRows(tableName_);
-        }));
+        rows_.emplace(
+            readingTable(tableName_, [&] { return connection_->database().readRows(tableName_); }));
         current_ = &rows_->row();
         position_ = 0;
         readRow();
@@ -134,7 +133,7 @@ void Query::next() {
 }
 
 void Query::readRow() {
-    if (!asDbError(tableName_, [&] { return rows_->next(); })) {
+    if (!readingTable(tableName_, [&] { return rows_->next(); })) {
         order_ = RowOrder::stored(position_);  // the file changed since the order was taken
     }
 }

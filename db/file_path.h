@@ -11,7 +11,4 @@ namespace db {
 // file name can carry.
 std::filesystem::path pathFromUtf16(std::u16string_view text);
 
-// The path as UTF-8 text, for messages.
-std::string displayPath(const std::filesystem::path& path);
-
 }  // namespace db

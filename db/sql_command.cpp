@@ -97,7 +97,7 @@ class Parser {
     }
 
     void expectKeyword(std::u16string_view keyword) {
-        if (!acceptKeyword(keyword)) fail("缺少 " + utf8FromUtf16(keyword));
+        if (!acceptKeyword(keyword)) fail("缺少 " + jet::utf8FromUtf16(keyword));
     }
 
     std::u16string readName(const std::string& what) {

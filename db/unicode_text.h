@@ -7,11 +7,6 @@
 
 namespace db {
 
-// The conversions live with the engine; the layer hands them on under its own name.
-using jet::isWellFormedUtf16;
-using jet::utf16FromUtf8;
-using jet::utf8FromUtf16;
-
 // Case-insensitive equality of names as the engine treats them: ASCII letters fold, every other
 // character compares exactly.
 bool namesEqual(std::u16string_view a, std::u16string_view b);

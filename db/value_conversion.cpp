@@ -21,7 +21,7 @@ using jet::ColumnType;
 std::u16string ascii(std::string_view text) { return std::u16string(text.begin(), text.end()); }
 
 std::string columnName(const jet::ColumnInfo& column) {
-    return "“" + utf8FromUtf16(column.name) + "”";
+    return "“" + jet::utf8FromUtf16(column.name) + "”";
 }
 
 [[noreturn]] void failInteger(const jet::ColumnInfo& column, const char* reason) {

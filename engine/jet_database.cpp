@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/jet_layout.h"
 #include "engine/read_catalog.h"
 #include "engine/read_errors.h"
 #include "engine/read_header.h"
@@ -11,7 +10,7 @@
 #include "engine/read_row.h"
 #include "engine/read_table_def.h"
 #include "engine/read_table_scan.h"
-#include "engine/text_codec.h"
+#include "engine/utf8_text.h"
 
 namespace jet {
 
@@ -25,11 +24,15 @@ struct OpenedFile {
 // Everything opening does, in order: header, password, page decoding, catalog. The password is
 // checked before any page after the header is looked at.
 OpenedFile openPages(read::PageSource pages, const std::u16string& password) {
-    if (pages.fileSize() == 0) read::throwNotJet4("文件是空的");
+    if (pages.fileSize() == 0) read::throwNotReadable("文件是空的");
     if (pages.pageCount() == 0) {
-        read::throwNotJet4("文件只有 " + std::to_string(pages.fileSize()) + " 字节，不足一页");
+        read::throwNotReadable("文件只有 " + std::to_string(pages.fileSize()) + " 字节，不足一页");
     }
     const read::DatabaseHeader header = read::readHeader(pages.headerPage().bytes());
+    pages.setFormat(*header.format, header.codePage);
+    if (pages.pageCount() == 0) {
+        read::throwNotReadable("文件只有 " + std::to_string(pages.fileSize()) + " 字节，不足一页");
+    }
     read::checkPassword(header, password);
     pages.setDatabaseKey(header.databaseKey);
     auto catalog = read::readCatalog(pages);
@@ -70,7 +73,7 @@ namespace {
 const read::CatalogTable& catalogEntry(const std::vector<read::CatalogTable>& catalog,
                                        const std::u16string& name) {
     const read::CatalogTable* entry = read::findTable(catalog, name);
-    if (!entry) throw Error("找不到表 " + toUtf8(name));
+    if (!entry) throw Error("找不到表 " + utf8FromUtf16(name));
     return *entry;
 }
 
@@ -98,7 +101,7 @@ Table Database::readTable(const std::u16string& name) const {
     // bytes, so the text buffer is not copied as it grows; long values stored elsewhere grow it.
     // The definition records how many rows the table has; a damaged one may record anything, so
     // that room is bounded the same way (about nine bytes a value).
-    const std::size_t tableBytes = scan.pageCount() * layout::kPageSize;
+    const std::size_t tableBytes = scan.pageCount() * pages.pageSize();
     table.reserveText(tableBytes / 2);
     const std::size_t columnCount = std::max<std::size_t>(1, def.columns.size());
     table.reserveRows(std::min<std::size_t>(def.rowCount, tableBytes / (9 * columnCount)));

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/jet_layout.h"
 #include "engine/read_budget.h"
 #include "engine/read_long_value.h"
 #include "engine/read_row.h"
@@ -31,7 +30,7 @@ struct RowReader::State {
           scan(pages, def),
           row(std::move(name), read::columnInfos(def)),
           hint(std::min<std::size_t>(def.rowCount,
-                                     scan.pageCount() * layout::kPageSize / kRowBytesAtLeast)) {}
+                                     scan.pageCount() * pages.pageSize() / kRowBytesAtLeast)) {}
 
     read::TableDef def;
     read::ReadBudget budget;

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "engine/rc4.h"
+#include "engine/utf8_text.h"
 #include "engine/write_catalog.h"
 #include "engine/write_data_page.h"
 #include "engine/write_file.h"
@@ -24,8 +25,7 @@ namespace {
 constexpr std::uint32_t kGlobalMapPage = 1;
 constexpr std::uint32_t kGlobalMapOwner = 1;
 constexpr std::uint32_t kMapPageOwner = 0;
-constexpr std::size_t kMapRowsPerPage =
-    (layout::kPageSize - layout::kDataSlots) / (kUsageMapRowSize + 2);
+constexpr std::size_t kMapRowsPerPage = (kJet4.pageSize - kJet4.dataSlots) / (kUsageMapRowSize + 2);
 constexpr double kUnixEpochInJetDays = 25569.0;  // 1970-01-01 counted from 1899-12-30
 
 double currentJetDate() {
@@ -166,7 +166,7 @@ struct DatabaseBuilder::State {
         [[maybe_unused]] const std::uint32_t globalMapPage = file.allocate();
         [[maybe_unused]] const std::uint32_t catalogDefPage = file.allocate();
         assert(headerPage == 0 && globalMapPage == kGlobalMapPage &&
-               catalogDefPage == layout::kCatalogTableDefPage);
+               catalogDefPage == kCatalogTableDefPage);
         return true;
     }
 
@@ -228,7 +228,7 @@ std::vector<std::uint8_t> DatabaseBuilder::finish() {
 void DatabaseBuilder::finish(const std::function<void(std::span<const std::uint8_t>)>& sink) {
     State& s = *state_;
     PageFile& file = s.file;
-    const std::uint32_t catalogDefPage = layout::kCatalogTableDefPage;
+    const std::uint32_t catalogDefPage = kCatalogTableDefPage;
     initDataPage(file.page(s.catalogDataPage), catalogDefPage);
     const auto catalogValues = catalogRows(s.userDefPages.front(), s.name, s.created);
     for (std::size_t r = 0; r < catalogValues.size(); ++r) {

@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "engine/jet_layout.h"
+#include "engine/jet_format.h"
 #include "engine/read_errors.h"
 #include "engine/read_long_value.h"
 #include "engine/read_row.h"
@@ -54,7 +54,7 @@ std::size_t requireColumn(const TableDef& catalog, const std::u16string& name, b
 }  // namespace
 
 std::vector<CatalogTable> readCatalog(const PageSource& source) {
-    const TableDef catalog = readTableDef(source, layout::kCatalogTableDefPage);
+    const TableDef catalog = readTableDef(source, kCatalogTableDefPage);
     const std::size_t id = requireColumn(catalog, u"Id", false);
     const std::size_t name = requireColumn(catalog, u"Name", true);
     const std::size_t type = requireColumn(catalog, u"Type", false);

@@ -3,17 +3,17 @@
 #include <string>
 
 #include "engine/byte_order.h"
-#include "engine/jet_layout.h"
 #include "engine/read_errors.h"
 
 namespace jet::read {
 
-using namespace layout;
-
 DataPage::DataPage(const PageSource& source, std::uint32_t page)
-    : page_(source.page(page, kPageData, "数据页")), bytes_(page_.bytes()), number_(page) {
-    rowCount_ = loadU16(bytes_.data() + kDataRowCount);
-    if (kDataSlots + 2 * std::size_t{rowCount_} > kPageSize) {
+    : page_(source.page(page, kPageData, "数据页")),
+      bytes_(page_.bytes()),
+      slots_(source.format().dataSlots),
+      number_(page) {
+    rowCount_ = loadU16(bytes_.data() + source.format().dataRowCount);
+    if (slots_ + 2 * std::size_t{rowCount_} > bytes_.size()) {
         throwDamagedPage(page, "的行数不合理（" + std::to_string(rowCount_) + "）");
     }
 }
@@ -21,7 +21,7 @@ DataPage::DataPage(const PageSource& source, std::uint32_t page)
 std::uint32_t DataPage::owner() const { return loadU32(bytes_.data() + kDataOwner); }
 
 std::uint16_t DataPage::slot(std::uint32_t row) const {
-    return loadU16(bytes_.data() + kDataSlots + 2 * std::size_t{row});
+    return loadU16(bytes_.data() + slots_ + 2 * std::size_t{row});
 }
 
 std::span<const std::uint8_t> DataPage::rowBytes(std::uint32_t row) const {
@@ -29,8 +29,8 @@ std::span<const std::uint8_t> DataPage::rowBytes(std::uint32_t row) const {
     // Rows are packed downwards from the end of the page: a row ends where the previous slot's
     // row starts, whatever that slot's flags.
     const std::size_t start = slot(row) & kSlotOffsetMask;
-    const std::size_t end = row == 0 ? kPageSize : (slot(row - 1) & kSlotOffsetMask);
-    if (start < kDataSlots + 2 * std::size_t{rowCount_} || start > end || end > kPageSize) {
+    const std::size_t end = row == 0 ? bytes_.size() : (slot(row - 1) & kSlotOffsetMask);
+    if (start < slots_ + 2 * std::size_t{rowCount_} || start > end || end > bytes_.size()) {
         throwDamagedRow(number_, row, "行的位置越界");
     }
     return bytes_.subspan(start, end - start);

@@ -40,6 +40,7 @@ class DataPage {
   private:
     PageRef page_;
     std::span<const std::uint8_t> bytes_;
+    std::size_t slots_;  // where the slots start
     std::uint32_t number_;
     std::uint32_t rowCount_;
 };

@@ -4,7 +4,9 @@
 
 namespace jet::read {
 
-void throwNotJet4(std::string_view why) { throw Error("不是 Jet 4.0 数据库：" + std::string(why)); }
+void throwNotReadable(std::string_view why) {
+    throw Error("不是 Jet 3 或 Jet 4.0 数据库：" + std::string(why));
+}
 
 void throwDamagedPage(std::uint32_t page, std::string_view what) {
     throw Error("数据库已损坏：第 " + std::to_string(page) + " 页" + std::string(what));

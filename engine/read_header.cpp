@@ -7,15 +7,13 @@
 
 #include "engine/byte_order.h"
 #include "engine/jet_error.h"
-#include "engine/jet_layout.h"
 #include "engine/rc4.h"
 #include "engine/read_errors.h"
+#include "engine/text_codec.h"
 
 namespace jet::read {
 
 namespace {
-
-using namespace layout;
 
 constexpr char kJetEngine[] = "Standard Jet DB";  // 15 characters and a NUL
 constexpr char kAceEngine[] = "Standard ACE DB";
@@ -34,39 +32,64 @@ std::uint32_t passwordMask(double creationDate) {
     return static_cast<std::uint32_t>(static_cast<std::int32_t>(std::trunc(clamped)));
 }
 
+// Jet 3 texts are in the code page the header records. Only the Windows ANSI code pages are
+// taken: another value (a Unicode one, say) would make the converter read the bytes as
+// something they are not, and Access 97 writes only these.
+unsigned textCodePage(unsigned recorded) {
+    const bool ansi = recorded == 874 || recorded == 932 || recorded == 936 || recorded == 949 ||
+                      recorded == 950 || (recorded >= 1250 && recorded <= 1258);
+    return ansi ? recorded : 1252;
+}
+
+// Jet 4.0: UTF-16, each byte masked with the creation date's whole days.
+std::u16string jet4Password(const std::uint8_t* stored, std::uint32_t mask) {
+    std::u16string password;
+    for (std::size_t i = 0; i + 1 < kJet4.headerPasswordLength; i += 2) {
+        const auto lo = static_cast<std::uint8_t>(stored[i] ^ (mask >> (8 * (i % 4))));
+        const auto hi = static_cast<std::uint8_t>(stored[i + 1] ^ (mask >> (8 * ((i + 1) % 4))));
+        const auto unit = static_cast<char16_t>(lo | (hi << 8));
+        if (unit == 0) break;
+        password += unit;
+    }
+    return password;
+}
+
+// Jet 3: bytes in the database's code page, unmasked.
+std::u16string jet3Password(const std::uint8_t* stored, unsigned codePage) {
+    std::size_t length = 0;
+    while (length < kJet3.headerPasswordLength && stored[length] != 0) ++length;
+    return decodeCodePageText({stored, length}, codePage);
+}
+
 }  // namespace
 
 DatabaseHeader readHeader(std::span<const std::uint8_t> page0) {
     if (page0[0] == kPageHeader && engineNameIs(page0, kAceEngine)) {
-        throwNotJet4("这是 Access 2007 或更新版本的 ACCDB 文件");
+        throwNotReadable("这是 Access 2007 或更新版本的 ACCDB 文件");
     }
     if (page0[0] != kPageHeader || !engineNameIs(page0, kJetEngine)) {
-        throwNotJet4("文件头不是 Access 数据库的文件头");
+        throwNotReadable("文件头不是 Access 数据库的文件头");
     }
     const std::uint32_t version = loadU32(page0.data() + kHeaderVersion);
-    if (version == 0) throwNotJet4("这是 Jet 3（Access 97）格式的文件");
-    if (version != kVersionJet4) {
-        throwNotJet4("未知的格式版本号 " + std::to_string(version));
-    }
+    const Format* format = formatForVersion(version);
+    if (format == nullptr) throwNotReadable("未知的格式版本号 " + std::to_string(version));
 
-    std::array<std::uint8_t, kHeaderObscuredLength> region;
-    std::memcpy(region.data(), page0.data() + kHeaderObscuredStart, region.size());
-    rc4Apply32(kHeaderObscuringKey, region);
+    std::array<std::uint8_t, kJet4.headerObscuredLength> region{};  // the longer of the two
+    std::memcpy(region.data(), page0.data() + kHeaderObscuredStart, format->headerObscuredLength);
+    rc4Apply32(kHeaderObscuringKey, std::span(region).first(format->headerObscuredLength));
     const auto at = [&](std::size_t offset) {
         return region.data() + (offset - kHeaderObscuredStart);
     };
 
     DatabaseHeader header;
+    header.format = format;
     header.databaseKey = loadU32(at(kHeaderDatabaseKey));
-
-    const std::uint32_t mask = passwordMask(loadF64(at(kHeaderCreationDate)));
-    const std::uint8_t* stored = at(kHeaderPassword);
-    for (std::size_t i = 0; i + 1 < kHeaderPasswordLength; i += 2) {
-        const auto lo = static_cast<std::uint8_t>(stored[i] ^ (mask >> (8 * (i % 4))));
-        const auto hi = static_cast<std::uint8_t>(stored[i + 1] ^ (mask >> (8 * ((i + 1) % 4))));
-        const auto unit = static_cast<char16_t>(lo | (hi << 8));
-        if (unit == 0) break;
-        header.password += unit;
+    if (format->passwordMaskedByDate) {
+        header.password =
+            jet4Password(at(kHeaderPassword), passwordMask(loadF64(at(kHeaderCreationDate))));
+    } else {
+        header.codePage = textCodePage(loadU16(at(kHeaderCodePage)));
+        header.password = jet3Password(at(kHeaderPassword), header.codePage);
     }
     return header;
 }

@@ -4,16 +4,20 @@
 #include <span>
 #include <string>
 
+#include "engine/jet_format.h"
+
 namespace jet::read {
 
 // What page 0 tells the reader, after the obscured region has been undone.
 struct DatabaseHeader {
+    const Format* format = &kJet4;
     std::uint32_t databaseKey = 0;  // 0: pages are not encoded
     std::u16string password;        // empty: the file has no password
+    unsigned codePage = 0;          // Jet 3: the code page of every text; Jet 4.0: 0
 };
 
-// Checks that `page0` is the header of a Jet 4.0 database and decodes it. Throws jet::Error
-// ("不是 Jet 4.0 数据库：…") for anything else.
+// Checks that `page0` is the header of a Jet 3 or Jet 4.0 database and decodes it. Throws
+// jet::Error ("不是 Jet 3 或 Jet 4.0 数据库：…") for anything else.
 DatabaseHeader readHeader(std::span<const std::uint8_t> page0);
 
 // A file without a password opens with any password; otherwise the supplied one must match

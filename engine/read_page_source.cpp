@@ -5,13 +5,11 @@
 #include <system_error>
 
 #include "engine/jet_error.h"
-#include "engine/jet_layout.h"
 #include "engine/rc4.h"
 #include "engine/read_errors.h"
+#include "engine/utf8_text.h"
 
 namespace jet::read {
-
-using layout::kPageSize;
 
 namespace {
 
@@ -19,33 +17,30 @@ namespace {
 // together), and eight such blocks are cached: a scan needs at most a data page, the page its
 // overflow rows move to and a long-value page at once, and a page in use stays alive anyway.
 constexpr std::uint32_t kBlockPages = 16;
-constexpr std::size_t kBlockBytes = std::size_t{kBlockPages} * kPageSize;
+constexpr std::size_t kBlockBytes = std::size_t{kBlockPages} * kJet4.pageSize;  // the larger
 constexpr std::size_t kCachedBlocks = 8;
 constexpr std::uint32_t kNoBlock = UINT32_MAX;
 
-std::string pathText(const std::filesystem::path& path) {
-    const auto text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 [[noreturn]] void throwTooLarge(std::uint64_t size) {
-    throw Error("数据库文件太大（" + std::to_string(size) + " 字节），超过 Jet 4.0 的 2 GB 上限");
+    throw Error("数据库文件太大（" + std::to_string(size) +
+                " 字节），超过 Access 数据库的 2 GB 上限");
 }
 
-void decodePage(std::uint32_t databaseKey, std::uint32_t page, std::uint8_t* bytes) {
+void decodePage(std::uint32_t databaseKey, std::uint32_t page, std::uint8_t* bytes,
+                std::size_t pageSize) {
     if (databaseKey != 0 && page != 0) {
-        rc4Apply32(databaseKey ^ page, std::span<std::uint8_t>(bytes, kPageSize));
+        rc4Apply32(databaseKey ^ page, std::span<std::uint8_t>(bytes, pageSize));
     }
 }
 
 }  // namespace
 
-PageRef::PageRef(std::shared_ptr<const std::uint8_t[]> keep, const std::uint8_t* bytes)
-    : keep_(std::move(keep)), bytes_(bytes) {}
+PageRef::PageRef(std::shared_ptr<const std::uint8_t[]> keep, const std::uint8_t* bytes,
+                 std::size_t size)
+    : keep_(std::move(keep)), bytes_(bytes), size_(size) {}
 
 std::span<const std::uint8_t> PageRef::bytes() const {
-    return bytes_ ? std::span<const std::uint8_t>(bytes_, kPageSize)
-                  : std::span<const std::uint8_t>();
+    return bytes_ ? std::span<const std::uint8_t>(bytes_, size_) : std::span<const std::uint8_t>();
 }
 
 struct PageSource::Disk {
@@ -70,14 +65,14 @@ struct PageSource::Disk {
 PageSource::PageSource(std::vector<std::uint8_t> bytes)
     : bytes_(std::move(bytes)),
       size_(bytes_.size()),
-      pageCount_(static_cast<std::uint32_t>(size_ / kPageSize)) {
+      pageCount_(static_cast<std::uint32_t>(size_ / pageSize_)) {
     if (size_ > kMaxFileSize) throwTooLarge(size_);
 }
 
 PageSource::PageSource(std::unique_ptr<Disk> disk, std::size_t size)
     : disk_(std::move(disk)),
       size_(size),
-      pageCount_(static_cast<std::uint32_t>(size_ / kPageSize)) {}
+      pageCount_(static_cast<std::uint32_t>(size_ / pageSize_)) {}
 
 PageSource::PageSource(PageSource&&) noexcept = default;
 PageSource& PageSource::operator=(PageSource&&) noexcept = default;
@@ -87,13 +82,13 @@ PageSource PageSource::open(const std::filesystem::path& path) {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (ec || !std::filesystem::exists(status)) {
-        throw Error("找不到数据库文件：" + pathText(path));
+        throw Error("找不到数据库文件：" + pathForMessage(path));
     }
     if (!std::filesystem::is_regular_file(status)) {
-        throw Error("数据库路径不是普通文件：" + pathText(path));
+        throw Error("数据库路径不是普通文件：" + pathForMessage(path));
     }
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) throw Error("无法读取数据库文件：" + pathText(path));
+    if (ec) throw Error("无法读取数据库文件：" + pathForMessage(path));
     if (size > kMaxFileSize) throwTooLarge(size);
 
     auto disk = std::make_unique<Disk>();
@@ -102,7 +97,7 @@ PageSource PageSource::open(const std::filesystem::path& path) {
     // read-only stream takes no write access and no share lock.
     disk->file.rdbuf()->pubsetbuf(nullptr, 0);
     disk->file.open(path, std::ios::in | std::ios::binary);
-    if (!disk->file) throw Error("无法打开数据库文件：" + pathText(path));
+    if (!disk->file) throw Error("无法打开数据库文件：" + pathForMessage(path));
     return PageSource(std::move(disk), static_cast<std::size_t>(size));
 }
 
@@ -133,6 +128,14 @@ PageRef PageSource::pageIfType(std::uint32_t page, std::uint8_t type, const char
     return ref;
 }
 
+void PageSource::setFormat(const Format& format, unsigned codePage) {
+    format_ = &format;
+    codePage_ = codePage;
+    pageSize_ = format.pageSize;
+    pageCount_ = static_cast<std::uint32_t>(size_ / pageSize_);
+    if (disk_) disk_->forget();  // blocks read so far were cut into pages of another size
+}
+
 void PageSource::setDatabaseKey(std::uint32_t databaseKey) {
     databaseKey_ = databaseKey;
     if (disk_) {
@@ -140,21 +143,21 @@ void PageSource::setDatabaseKey(std::uint32_t databaseKey) {
         return;
     }
     for (std::uint32_t page = 1; page < pageCount_; ++page) {
-        decodePage(databaseKey, page, bytes_.data() + std::size_t{page} * kPageSize);
+        decodePage(databaseKey, page, bytes_.data() + std::size_t{page} * pageSize_, pageSize_);
     }
 }
 
 PageRef PageSource::load(std::uint32_t page) const {
-    if (!disk_) return PageRef(nullptr, bytes_.data() + std::size_t{page} * kPageSize);
+    if (!disk_) return PageRef(nullptr, bytes_.data() + std::size_t{page} * pageSize_, pageSize_);
 
     Disk& disk = *disk_;
     const std::uint32_t block = page / kBlockPages;
-    const std::size_t offset = std::size_t{page % kBlockPages} * kPageSize;
+    const std::size_t offset = std::size_t{page % kBlockPages} * pageSize_;
     Disk::Slot* slot = &disk.slots[0];
     for (Disk::Slot& candidate : disk.slots) {
         if (candidate.block == block) {
             candidate.lastUse = ++disk.clock;
-            return PageRef(candidate.bytes, candidate.bytes.get() + offset);
+            return PageRef(candidate.bytes, candidate.bytes.get() + offset, pageSize_);
         }
         if (candidate.lastUse < slot->lastUse) slot = &candidate;
     }
@@ -166,8 +169,8 @@ PageRef PageSource::load(std::uint32_t page) const {
     }
     const std::uint32_t first = block * kBlockPages;
     const std::uint32_t pages = std::min(kBlockPages, pageCount_ - first);
-    const std::size_t want = std::size_t{pages} * kPageSize;
-    const std::uint64_t at = std::uint64_t{first} * kPageSize;
+    const std::size_t want = std::size_t{pages} * pageSize_;
+    const std::uint64_t at = std::uint64_t{first} * pageSize_;
     if (disk.position != at) {
         disk.file.clear();
         disk.file.seekg(static_cast<std::streamoff>(at));
@@ -176,15 +179,16 @@ PageRef PageSource::load(std::uint32_t page) const {
     const bool complete = static_cast<std::size_t>(disk.file.gcount()) == want;
     disk.position = complete ? at + want : UINT64_MAX;
     if (!complete) {
-        throw Error("无法读取数据库文件：" + pathText(disk.path) + "（第 " + std::to_string(page) +
-                    " 页读不出来，文件可能在打开后被截断）");
+        throw Error("无法读取数据库文件：" + pathForMessage(disk.path) + "（第 " +
+                    std::to_string(page) + " 页读不出来，文件可能在打开后被截断）");
     }
     for (std::uint32_t k = 0; k < pages; ++k) {
-        decodePage(databaseKey_, first + k, slot->bytes.get() + std::size_t{k} * kPageSize);
+        decodePage(databaseKey_, first + k, slot->bytes.get() + std::size_t{k} * pageSize_,
+                   pageSize_);
     }
     slot->block = block;
     slot->lastUse = ++disk.clock;
-    return PageRef(slot->bytes, slot->bytes.get() + offset);
+    return PageRef(slot->bytes, slot->bytes.get() + offset, pageSize_);
 }
 
 }  // namespace jet::read

@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "engine/jet_format.h"
+
 namespace jet::read {
 
 // The bytes of one page, kept alive for as long as this reference lives: the page cache may
@@ -15,7 +17,8 @@ namespace jet::read {
 class PageRef {
   public:
     PageRef() = default;
-    PageRef(std::shared_ptr<const std::uint8_t[]> keep, const std::uint8_t* bytes);
+    PageRef(std::shared_ptr<const std::uint8_t[]> keep, const std::uint8_t* bytes,
+            std::size_t size);
 
     std::span<const std::uint8_t> bytes() const;
     bool empty() const { return bytes_ == nullptr; }
@@ -24,16 +27,19 @@ class PageRef {
   private:
     std::shared_ptr<const std::uint8_t[]> keep_;  // null for pages of an image held in memory
     const std::uint8_t* bytes_ = nullptr;
+    std::size_t size_ = 0;
 };
 
 // The pages of a database file, read when they are first needed. A file on disk is read with
 // positioned reads into a small cache of page blocks, so that reading a table never holds more
 // than that cache besides the pages in use; it is opened read-only and never locked. Bytes
 // handed in (tests, fuzzing) are used as they are. Encoded pages are decoded as they are read,
-// so that everything above sees plain pages. Not for use from several threads at once.
+// so that everything above sees plain pages. Until the header has told the format, pages are
+// taken as the smallest a format has, which holds every header field. Not for use from several
+// threads at once.
 class PageSource {
   public:
-    // Jet 4.0 files cannot grow past 2 GB; anything larger is refused before reading.
+    // Access databases cannot grow past 2 GB; anything larger is refused before reading.
     static constexpr std::uint64_t kMaxFileSize = std::uint64_t{1} << 31;
 
     explicit PageSource(std::vector<std::uint8_t> bytes);
@@ -46,9 +52,15 @@ class PageSource {
     std::size_t fileSize() const { return size_; }
     // Whole pages only: a trailing partial page is treated as absent.
     std::uint32_t pageCount() const { return pageCount_; }
+    std::size_t pageSize() const { return pageSize_; }
 
     // Page 0, the database header, as stored. The caller makes sure pageCount() >= 1.
     PageRef headerPage() const;
+
+    // The file's format, as its header records it, and the code page of its texts (Jet 3).
+    void setFormat(const Format& format, unsigned codePage);
+    const Format& format() const { return *format_; }
+    unsigned codePage() const { return codePage_; }
 
     // A page some structure points to: 0 < page < pageCount() and the page has `type`, else a
     // damage report naming the page and `role` (what the page should have been).
@@ -71,6 +83,9 @@ class PageSource {
     std::vector<std::uint8_t> bytes_;  // an image handed in; empty for a file on disk
     std::unique_ptr<Disk> disk_;
     std::size_t size_ = 0;
+    const Format* format_ = &kJet4;
+    unsigned codePage_ = 0;
+    std::size_t pageSize_ = kJet3.pageSize;
     std::uint32_t pageCount_ = 0;
     std::uint32_t databaseKey_ = 0;
 };

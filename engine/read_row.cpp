@@ -1,5 +1,6 @@
 #include "engine/read_row.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/byte_order.h"
@@ -9,20 +10,23 @@
 namespace jet::read {
 
 RowDecoder::RowDecoder(const TableDef& table, LongValueReader& longValues, ReadBudget& budget)
-    : table_(table), longValues_(longValues), budget_(budget) {
+    : table_(table),
+      numberSize_(table.format->rowNumberSize),
+      longValues_(longValues),
+      budget_(budget) {
     plan_.reserve(table.columns.size());
     for (const ColumnDef& column : table.columns) plan_.push_back(planFor(column));
 }
 
 // Only where the shortcut does exactly what locate() and store() would do: a Long in the fixed
 // area with its four bytes, a Text or Memo in the variable area.
-RowDecoder::Step RowDecoder::planFor(const ColumnDef& column) {
+RowDecoder::Step RowDecoder::planFor(const ColumnDef& column) const {
     const std::size_t size = column.size != 0 ? column.size : column.info.length;
     Step step;
     step.number = column.info.number;
     if (column.info.type == ColumnType::Long && column.fixed && size == 4) {
         step.path = Path::Long;
-        step.place = static_cast<std::uint16_t>(2 + column.fixedOffset);
+        step.place = static_cast<std::uint16_t>(numberSize_ + column.fixedOffset);
     } else if (column.info.type == ColumnType::Text && !column.fixed) {
         step.path = Path::Text;
         step.place = column.varIndex;
@@ -34,40 +38,69 @@ RowDecoder::Step RowDecoder::planFor(const ColumnDef& column) {
 }
 
 // Row layout: column count, fixed area, variable data; from the end backwards the null mask,
-// the variable-offset count, the offsets (entry i at len - M - 4 - 2i) and the end-of-data
-// offset after them.
-RowDecoder::Layout RowDecoder::parse(const RowRef& row) const {
+// the variable-offset count, then the offsets (Jet 4.0: two bytes each; Jet 3: the jump table
+// and one low byte each), entry i before entry i + 1, and last the end of the variable data.
+RowDecoder::Layout RowDecoder::parse(const RowRef& row) {
     const auto b = row.bytes;
     const std::size_t len = b.size();
-    if (len < 2) throwDamagedRow(row.page, row.row, "行太短");
+    const auto number = [&](std::size_t at) -> std::size_t {
+        return numberSize_ == 1 ? b[at] : loadU16(b.data() + at);
+    };
+    if (len < numberSize_) throwDamagedRow(row.page, row.row, "行太短");
     Layout layout;
-    layout.storedColumns = loadU16(b.data());
+    layout.storedColumns = number(0);
     const std::size_t maskBytes = (layout.storedColumns + 7) / 8;
-    if (len < 2 + maskBytes) throwDamagedRow(row.page, row.row, "行比空值位图还短");
+    if (len < numberSize_ + maskBytes) throwDamagedRow(row.page, row.row, "行比空值位图还短");
     layout.maskStart = len - maskBytes;
     layout.fixedLimit = layout.maskStart;
     if (table_.varColumnCount == 0) return layout;
 
-    if (len < 2 + maskBytes + 2) throwDamagedRow(row.page, row.row, "行没有变长字段表");
-    layout.varCount = loadU16(b.data() + layout.maskStart - 2);
-    if (len < 2 + maskBytes + 2 + 2 * (layout.varCount + 1)) {
-        throwDamagedRow(row.page, row.row, "变长字段表超出了行");
-    }
-    const std::size_t tableStart = layout.maskStart - 4 - 2 * layout.varCount;
-    std::size_t previous = 2;
-    for (std::size_t i = 0; i <= layout.varCount; ++i) {
-        const std::size_t offset = varOffset(row, layout, i);
-        if (offset < previous || offset > tableStart) {
-            throwDamagedRow(row.page, row.row, "变长字段的偏移越界");
-        }
-        previous = offset;
-    }
-    layout.fixedLimit = varOffset(row, layout, 0);
+    if (len < 2 * numberSize_ + maskBytes) throwDamagedRow(row.page, row.row, "行没有变长字段表");
+    layout.varCount = number(layout.maskStart - numberSize_);
+    readOffsets(row, layout);
+    layout.fixedLimit = varOffset(0);
     return layout;
 }
 
-std::size_t RowDecoder::varOffset(const RowRef& row, const Layout& layout, std::size_t i) const {
-    return loadU16(row.bytes.data() + layout.maskStart - 4 - 2 * i);
+void RowDecoder::readOffsets(const RowRef& row, const Layout& layout) {
+    const auto b = row.bytes;
+    const std::size_t entries = layout.varCount + 1;
+    // Where the offset table starts; nothing of the variable data may lie past it.
+    std::size_t tableStart = 0;
+    offsets_.resize(entries);
+    if (numberSize_ == 2) {
+        if (layout.maskStart < 2 + 2 + 2 * entries) {
+            throwDamagedRow(row.page, row.row, "变长字段表超出了行");
+        }
+        tableStart = layout.maskStart - 2 - 2 * entries;
+        for (std::size_t i = 0; i < entries; ++i) {
+            offsets_[i] = loadU16(b.data() + layout.maskStart - 4 - 2 * i);
+        }
+    } else {
+        // One byte per offset; the jump table says from which entry on 256 more is added. There
+        // is one jump byte per 256 bytes of row; the last is a dummy when the offset table itself
+        // starts below its boundary.
+        const std::size_t jumps = (b.size() - 1) / 256;
+        if (layout.maskStart < 1 + 1 + jumps + entries) {
+            throwDamagedRow(row.page, row.row, "变长字段表超出了行");
+        }
+        tableStart = layout.maskStart - 1 - jumps - entries;
+        const std::uint8_t* jump = b.data() + layout.maskStart - 2;  // jump k at jump[-k]
+        const std::size_t usedJumps = tableStart / 256 < jumps ? jumps - 1 : jumps;
+        std::size_t crossed = 0;
+        for (std::size_t i = 0; i < entries; ++i) {
+            while (crossed < usedJumps && *(jump - crossed) == i) ++crossed;
+            offsets_[i] =
+                static_cast<std::uint16_t>(b[layout.maskStart - 2 - jumps - i] + 256 * crossed);
+        }
+    }
+    std::size_t previous = numberSize_;
+    for (std::size_t i = 0; i < entries; ++i) {
+        if (offsets_[i] < previous || offsets_[i] > tableStart) {
+            throwDamagedRow(row.page, row.row, "变长字段的偏移越界");
+        }
+        previous = offsets_[i];
+    }
 }
 
 void RowDecoder::decodeInto(const RowRef& row, Table& out) {
@@ -95,8 +128,8 @@ void RowDecoder::decodeInto(const RowRef& row, Table& out) {
         } else if (step.place >= layout.varCount) {
             out.appendNull(c);  // a column added after the row was written
         } else {
-            const std::size_t from = varOffset(row, layout, step.place);
-            const std::size_t to = varOffset(row, layout, step.place + std::size_t{1});
+            const std::size_t from = varOffset(step.place);
+            const std::size_t to = varOffset(step.place + std::size_t{1});
             const auto field = row.bytes.subspan(from, to - from);
             if (step.path == Path::Text) {
                 budget_.charge(field.size(), row);
@@ -146,7 +179,7 @@ RowDecoder::Field RowDecoder::locate(const RowRef& row, const Layout& layout,
 
     if (column.fixed) {
         const std::size_t size = column.size != 0 ? column.size : column.info.length;
-        const std::size_t start = 2 + std::size_t{column.fixedOffset};
+        const std::size_t start = numberSize_ + std::size_t{column.fixedOffset};
         if (start + size > layout.fixedLimit) {
             throwDamagedRow(row.page, row.row, "定长字段超出了行的定长区");
         }
@@ -154,8 +187,8 @@ RowDecoder::Field RowDecoder::locate(const RowRef& row, const Layout& layout,
     }
     // Columns added after the row was written have no entry: null.
     if (column.varIndex >= layout.varCount) return {};
-    const std::size_t from = varOffset(row, layout, column.varIndex);
-    const std::size_t to = varOffset(row, layout, column.varIndex + std::size_t{1});
+    const std::size_t from = varOffset(column.varIndex);
+    const std::size_t to = varOffset(column.varIndex + std::size_t{1});
     return {true, row.bytes.subspan(from, to - from)};
 }
 
@@ -189,9 +222,20 @@ void RowDecoder::store(const RowRef& row, const ColumnDef& column,
     out.endValue(c);
 }
 
-void RowDecoder::storeText(std::span<const std::uint8_t> stored, Table& out, std::size_t c) {
+void RowDecoder::storeText(std::span<const std::uint8_t> stored, Table& out, std::size_t c) const {
+    if (table_.format->textInCodePage) {
+        const std::u16string text = decodeStoredText(stored);
+        char16_t* const room = out.textRoom(text.size());
+        out.endText(c, std::copy(text.begin(), text.end(), room));
+        return;
+    }
     char16_t* const room = out.textRoom(decodedUnitsAtMost(stored));
     out.endText(c, decodeTextInto(stored, room));
+}
+
+std::u16string RowDecoder::decodeStoredText(std::span<const std::uint8_t> stored) const {
+    return table_.format->textInCodePage ? decodeCodePageText(stored, table_.codePage)
+                                         : decodeText(stored);
 }
 
 Value RowDecoder::convert(const RowRef& row, const ColumnDef& column,
@@ -225,9 +269,9 @@ Value RowDecoder::convert(const RowRef& row, const ColumnDef& column,
         }
         case ColumnType::Text:
             budget_.charge(field.size(), row);
-            return decodeText(field);
+            return decodeStoredText(field);
         case ColumnType::Memo:
-            return decodeText(longValues_.read(row, field));
+            return decodeStoredText(longValues_.read(row, field));
         case ColumnType::OLE: {
             const auto data = longValues_.read(row, field);
             return std::vector<std::uint8_t>(data.begin(), data.end());

@@ -31,8 +31,11 @@ class RowDecoder {
         std::size_t fixedLimit = 0;     // fixed values must end here
     };
 
-    Layout parse(const RowRef& row) const;
-    std::size_t varOffset(const RowRef& row, const Layout& layout, std::size_t i) const;
+    // Reads the row's layout and its variable offsets (into offsets_), checking them all.
+    Layout parse(const RowRef& row);
+    void readOffsets(const RowRef& row, const Layout& layout);
+    // Where variable field i starts; entry varCount is where the last one ends.
+    std::size_t varOffset(std::size_t i) const { return offsets_[i]; }
     // Where a column's value lies in the row. Boolean columns have no bytes: `present` is the
     // value itself.
     struct Field {
@@ -43,7 +46,8 @@ class RowDecoder {
     Value convert(const RowRef& row, const ColumnDef& column, std::span<const std::uint8_t> field);
     void store(const RowRef& row, const ColumnDef& column, std::span<const std::uint8_t> field,
                Table& out, std::size_t c);
-    static void storeText(std::span<const std::uint8_t> stored, Table& out, std::size_t c);
+    void storeText(std::span<const std::uint8_t> stored, Table& out, std::size_t c) const;
+    std::u16string decodeStoredText(std::span<const std::uint8_t> stored) const;
     // A column decodeInto() has no shortcut for.
     void decodeColumn(const RowRef& row, const Layout& layout, std::size_t c, Table& out);
 
@@ -56,12 +60,16 @@ class RowDecoder {
         std::uint16_t number = 0;  // the column's bit in the null mask
         std::uint16_t place = 0;   // Long: where it starts in the row; Text, Memo: var index
     };
-    static Step planFor(const ColumnDef& column);
+    Step planFor(const ColumnDef& column) const;
 
     const TableDef& table_;
+    // Bytes of the row's column count, variable-offset count and each offset: 1 in Jet 3, 2 in
+    // Jet 4.0. The fixed area starts right after the column count.
+    const std::size_t numberSize_;
     LongValueReader& longValues_;
     ReadBudget& budget_;
-    std::vector<Step> plan_;  // one per column of table_
+    std::vector<Step> plan_;              // one per column of table_
+    std::vector<std::uint16_t> offsets_;  // of the row last parsed
 };
 
 }  // namespace jet::read

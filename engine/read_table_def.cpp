@@ -4,33 +4,16 @@
 #include <string>
 
 #include "engine/byte_order.h"
-#include "engine/jet_layout.h"
 #include "engine/read_errors.h"
 #include "engine/text_codec.h"
 
 namespace jet::read {
 
-using namespace layout;
-
 namespace {
-
-// Offsets of the definition's header block (into the logical definition).
-constexpr std::size_t kRowCount = 16;
-constexpr std::size_t kVarColumnCount = 43;
-constexpr std::size_t kColumnCount = 45;
-constexpr std::size_t kRealIndexCount = 51;
-constexpr std::size_t kOwnedPagesMap = 55;
-constexpr std::size_t kHeaderEnd = 63;
-constexpr std::size_t kRealIndexEntry = 12;
-constexpr std::size_t kColumnDescriptor = 25;
-constexpr std::size_t kNextPage = 4;
-constexpr std::size_t kContinuationHeader = 8;
 
 // Real definitions span a handful of pages; a longer chain is damage, not a table.
 constexpr std::size_t kMaxChainPages = 512;
 constexpr std::size_t kMaxColumns = 255;
-
-constexpr std::uint8_t kFlagFixed = 0x01;
 
 bool isKnownType(std::uint8_t code) {
     return (code >= 0x01 && code <= 0x0C) || code == 0x0F || code == 0x10 || code == 0x11;
@@ -52,9 +35,9 @@ std::vector<std::uint8_t> readChain(const PageSource& source, std::uint32_t firs
         visited.push_back(page);
         const PageRef ref = source.page(page, kPageTableDef, "表定义页");
         const auto bytes = ref.bytes();
-        const std::size_t from = page == first ? 0 : kContinuationHeader;
+        const std::size_t from = page == first ? 0 : kTableDefPageHeader;
         logical.insert(logical.end(), bytes.begin() + from, bytes.end());
-        page = loadU32(bytes.data() + kNextPage);
+        page = loadU32(bytes.data() + kTableDefNextPage);
     } while (page != 0);
     return logical;
 }
@@ -94,50 +77,60 @@ std::vector<ColumnInfo> columnInfos(const TableDef& table) {
 TableDef readTableDef(const PageSource& source, std::uint32_t page) {
     const std::vector<std::uint8_t> def = readChain(source, page);
     const std::uint8_t* d = def.data();
+    const Format& format = source.format();
 
     TableDef table;
+    table.format = &format;
+    table.codePage = source.codePage();
     table.page = page;
-    table.rowCount = loadU32(d + kRowCount);
-    table.varColumnCount = loadU16(d + kVarColumnCount);
-    table.ownedPagesMap = loadU32(d + kOwnedPagesMap);
-    const std::size_t columnCount = loadU16(d + kColumnCount);
-    const std::uint64_t realIndexCount = loadU32(d + kRealIndexCount);
+    if (def.size() < format.defHeaderEnd) throwDamagedPage(page, "：表定义太短");
+    table.rowCount = loadU32(d + format.defRowCount);
+    table.varColumnCount = loadU16(d + format.defVarColumnCount);
+    table.ownedPagesMap = loadU32(d + format.defOwnedPagesMap);
+    const std::size_t columnCount = loadU16(d + format.defColumnCount);
+    const std::uint64_t realIndexCount = loadU32(d + format.defRealIndexCount);
     if (columnCount > kMaxColumns) {
         throwDamagedPage(page, "：表定义的列数不合理（" + std::to_string(columnCount) + "）");
     }
-    const std::uint64_t descriptorsAt = kHeaderEnd + kRealIndexEntry * realIndexCount;
-    if (descriptorsAt + kColumnDescriptor * columnCount > def.size()) {
+    const std::uint64_t descriptorsAt =
+        format.defHeaderEnd + format.defRealIndexSize * realIndexCount;
+    if (descriptorsAt + format.columnSize * columnCount > def.size()) {
         throwDamagedPage(page, "：表定义的列描述超出了定义页");
     }
 
     table.columns.resize(columnCount);
     const std::uint8_t* desc = d + descriptorsAt;
-    for (std::size_t c = 0; c < columnCount; ++c, desc += kColumnDescriptor) {
+    for (std::size_t c = 0; c < columnCount; ++c, desc += format.columnSize) {
         ColumnDef& column = table.columns[c];
         const std::uint8_t typeCode = desc[0];
         if (!isKnownType(typeCode)) {
             throwDamagedPage(page, "：表定义含未知的列类型 " + std::to_string(typeCode));
         }
         column.info.type = static_cast<ColumnType>(typeCode);
-        column.info.number = loadU16(desc + 5);
-        column.varIndex = loadU16(desc + 7);
-        column.info.precision = desc[11];
-        column.info.scale = desc[12];
-        column.fixed = (desc[15] & kFlagFixed) != 0;
-        column.fixedOffset = loadU16(desc + 21);
-        column.info.length = loadU16(desc + 23);
+        column.info.number = loadU16(desc + format.columnNumber);
+        column.varIndex = loadU16(desc + format.columnVarIndex);
+        column.info.precision = desc[format.columnPrecision];
+        column.info.scale = desc[format.columnScale];
+        column.fixed = (desc[format.columnFlags] & kColumnFixed) != 0;
+        column.fixedOffset = loadU16(desc + format.columnFixedOffset);
+        column.info.length = loadU16(desc + format.columnLength);
         column.size = fixedTypeSize(column.info.type);
     }
 
-    std::size_t at = descriptorsAt + kColumnDescriptor * columnCount;
+    // Names: a length of one byte (Jet 3) or two, then the name as stored.
+    std::size_t at = descriptorsAt + format.columnSize * columnCount;
     for (ColumnDef& column : table.columns) {
-        if (at + 2 > def.size()) throwDamagedPage(page, "：表定义的列名超出了定义页");
-        const std::size_t length = loadU16(d + at);
-        at += 2;
-        if (length % 2 != 0 || at + length > def.size()) {
+        if (at + format.columnNameLength > def.size()) {
+            throwDamagedPage(page, "：表定义的列名超出了定义页");
+        }
+        const std::size_t length = format.columnNameLength == 1 ? d[at] : loadU16(d + at);
+        at += format.columnNameLength;
+        if ((!format.textInCodePage && length % 2 != 0) || at + length > def.size()) {
             throwDamagedPage(page, "：表定义的列名长度不合理");
         }
-        column.info.name = decodePlainUtf16({d + at, length});
+        const std::span<const std::uint8_t> stored(d + at, length);
+        column.info.name = format.textInCodePage ? decodeCodePageText(stored, table.codePage)
+                                                 : decodePlainUtf16(stored);
         at += length;
     }
 

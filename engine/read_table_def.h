@@ -18,6 +18,8 @@ struct ColumnDef {
 };
 
 struct TableDef {
+    const Format* format = &kJet4;     // of the file the definition comes from
+    unsigned codePage = 0;             // of its texts (Jet 3)
     std::uint32_t page = 0;            // first page of the definition
     std::uint32_t rowCount = 0;        // as recorded; informative only
     std::uint16_t varColumnCount = 0;  // > 0: rows carry a variable-offset table

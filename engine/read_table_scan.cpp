@@ -3,13 +3,10 @@
 #include <algorithm>
 
 #include "engine/byte_order.h"
-#include "engine/jet_layout.h"
 #include "engine/read_errors.h"
 #include "engine/read_usage_map.h"
 
 namespace jet::read {
-
-using namespace layout;
 
 namespace {
 

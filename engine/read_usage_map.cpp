@@ -3,20 +3,16 @@
 #include <string>
 
 #include "engine/byte_order.h"
-#include "engine/jet_layout.h"
 #include "engine/read_data_page.h"
 #include "engine/read_errors.h"
 
 namespace jet::read {
-
-using namespace layout;
 
 namespace {
 
 constexpr std::uint8_t kInlineMap = 0;
 constexpr std::uint8_t kReferenceMap = 1;
 constexpr std::size_t kBitmapPageHeader = 4;
-constexpr std::uint64_t kPagesPerBitmapPage = (kPageSize - kBitmapPageHeader) * 8;  // 32736
 
 class PageCollector {
   public:
@@ -70,7 +66,8 @@ std::vector<std::uint32_t> readUsageMap(const PageSource& source, std::uint32_t 
             if (bitmapPage == 0) continue;
             const PageRef ref = source.page(bitmapPage, kPageUsageBitmap, "用法位图页");
             const auto bitmap = ref.bytes();
-            pages.addBitmap(k * kPagesPerBitmapPage, bitmap.subspan(kBitmapPageHeader));
+            const auto bits = bitmap.subspan(kBitmapPageHeader);
+            pages.addBitmap(k * bits.size() * 8, bits);
         }
     } else {
         throwDamagedRow(map.page, map.row, "用法表类型未知（" + std::to_string(bytes[0]) + "）");

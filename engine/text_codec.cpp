@@ -5,6 +5,7 @@
 #include "engine/jet_error.h"
 #include "engine/utf16_copy.h"
 #include "engine/utf8_text.h"
+#include "platform/codepage/code_page.h"
 
 namespace jet {
 namespace {
@@ -121,6 +122,30 @@ std::u16string decodePlainUtf16(std::span<const std::uint8_t> bytes) {
     return out;
 }
 
-std::string toUtf8(std::u16string_view text) { return utf8FromUtf16(text); }
+std::u16string decodeCodePageText(std::span<const std::uint8_t> bytes, unsigned codePage) {
+    const auto asText = [](std::span<const std::uint8_t> part) {
+        return std::string_view(reinterpret_cast<const char*>(part.data()), part.size());
+    };
+    if (const auto utf8 = codepage::toUtf8(asText(bytes), codePage)) return utf16FromUtf8(*utf8);
+    // Some byte is no character of the code page: convert character by character (one byte,
+    // else a double-byte one), so that only the bad bytes are lost.
+    std::u16string out;
+    for (std::size_t i = 0; i < bytes.size();) {
+        std::size_t taken = 0;
+        for (std::size_t length = 1; length <= 2 && taken == 0 && i + length <= bytes.size();
+             ++length) {
+            if (const auto utf8 = codepage::toUtf8(asText(bytes.subspan(i, length)), codePage)) {
+                out += utf16FromUtf8(*utf8);
+                taken = length;
+            }
+        }
+        if (taken == 0) {
+            out += u'\uFFFD';
+            taken = 1;
+        }
+        i += taken;
+    }
+    return out;
+}
 
 }  // namespace jet

@@ -54,7 +54,8 @@ std::u16string decodeText(std::span<const std::uint8_t> bytes);
 // Plain UTF-16LE without the compressed form, as table and column names are stored.
 std::u16string decodePlainUtf16(std::span<const std::uint8_t> bytes);
 
-// UTF-16 to UTF-8 for messages; unpaired surrogates become U+FFFD.
-std::string toUtf8(std::u16string_view text);
+// A Jet 3 text: bytes in the database's Windows code page. A byte that is no character there
+// (only a damaged or mislabelled file holds one) becomes U+FFFD; the rest is kept.
+std::u16string decodeCodePageText(std::span<const std::uint8_t> bytes, unsigned codePage);
 
 }  // namespace jet

@@ -139,4 +139,13 @@ bool isWellFormedUtf16(std::u16string_view text) {
     return true;
 }
 
+std::string pathForMessage(const std::filesystem::path& path) {
+#if defined(_WIN32)
+    const std::wstring& wide = path.native();
+    return utf8FromUtf16(std::u16string(wide.begin(), wide.end()));
+#else
+    return utf8FromUtf16(utf16FromUtf8(path.native()));
+#endif
+}
+
 }  // namespace jet

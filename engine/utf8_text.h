@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,9 @@ std::u16string utf16FromUtf8(std::string_view text);
 
 // True when `text` holds no unpaired surrogate.
 bool isWellFormedUtf16(std::u16string_view text);
+
+// A path as UTF-8 text for messages. A POSIX name may hold bytes that are no UTF-8, and a
+// Windows name lone surrogates: those become U+FFFD, so that a message stays valid text.
+std::string pathForMessage(const std::filesystem::path& path);
 
 }  // namespace jet

@@ -1,6 +1,6 @@
 #include "engine/write_catalog.h"
 
-#include "engine/jet_layout.h"
+#include "engine/jet_format.h"
 
 namespace jet {
 
@@ -61,8 +61,8 @@ std::vector<std::vector<Value>> catalogRows(std::uint32_t tableDefPage,
                               created, 0));
     rows.push_back(catalogRow(kRelationshipsContainer, kContainerParent, u"Relationships",
                               kTypeContainer, created, 0));
-    rows.push_back(catalogRow(layout::kCatalogTableDefPage, kTablesContainer, u"MSysObjects",
-                              kTypeTable, created, kSystemObjectFlags));
+    rows.push_back(catalogRow(kCatalogTableDefPage, kTablesContainer, u"MSysObjects", kTypeTable,
+                              created, kSystemObjectFlags));
     rows.push_back(catalogRow(tableDefPage, kTablesContainer, tableName, kTypeTable, created, 0));
     return rows;
 }

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/jet_layout.h"
+#include "engine/jet_format.h"
 #include "engine/write_page_file.h"
 
 namespace jet {
@@ -14,14 +14,14 @@ namespace jet {
 inline constexpr std::uint32_t kLongValueOwner = 0x4C41564C;
 
 // Largest row a data page can take at all: page minus header minus one slot.
-inline constexpr std::size_t kMaxRowOnPage = layout::kPageSize - layout::kDataSlots - 2;
+inline constexpr std::size_t kMaxRowOnPage = kJet4.pageSize - kJet4.dataSlots - 2;
 
 // Makes `page` an empty data page of `owner`.
-void initDataPage(std::span<std::uint8_t, layout::kPageSize> page, std::uint32_t owner);
+void initDataPage(std::span<std::uint8_t, kJet4.pageSize> page, std::uint32_t owner);
 
 // Appends a row below the rows already on the page. Returns its row number, or nothing when
 // the page has no room (or no slot) left; the page is unchanged then.
-std::optional<std::uint8_t> appendRow(std::span<std::uint8_t, layout::kPageSize> page,
+std::optional<std::uint8_t> appendRow(std::span<std::uint8_t, kJet4.pageSize> page,
                                       std::span<const std::uint8_t> row);
 
 // Where a row landed: its pointer, and where its bytes sit in the file for later patching.

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/jet_error.h"
+#include "engine/utf8_text.h"
 
 namespace jet {
 
@@ -41,11 +42,6 @@ void writeNewFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
 }
 
 }  // namespace
-
-std::string pathForMessage(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 void writeFileInPlace(const fs::path& target, std::span<const std::uint8_t> bytes, bool overwrite) {
     std::error_code ec;

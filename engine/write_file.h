@@ -12,7 +12,4 @@ namespace jet {
 void writeFileInPlace(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
                       bool overwrite);
 
-// A path as UTF-8 text for messages.
-std::string pathForMessage(const std::filesystem::path& path);
-
 }  // namespace jet

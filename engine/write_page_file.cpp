@@ -6,7 +6,7 @@ namespace jet {
 
 namespace {
 // Jet 4.0 databases stop at 2 GB.
-constexpr std::uint32_t kMaxPages = 0x80000000u / layout::kPageSize;
+constexpr std::uint32_t kMaxPages = 0x80000000u / kJet4.pageSize;
 }  // namespace
 
 std::uint32_t PageFile::allocate() {
@@ -14,7 +14,7 @@ std::uint32_t PageFile::allocate() {
     if (number >= kMaxPages) throw Error("数据太多：Jet 4.0 数据库不能超过 2 GB。");
     if (number % kPagesPerBlock == 0) {
         blocks_.push_back(
-            std::make_unique<std::uint8_t[]>(std::size_t{kPagesPerBlock} * layout::kPageSize));
+            std::make_unique<std::uint8_t[]>(std::size_t{kPagesPerBlock} * kJet4.pageSize));
     }
     ++pageCount_;
     return number;

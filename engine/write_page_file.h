@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "engine/jet_layout.h"
+#include "engine/jet_format.h"
 
 namespace jet {
 
@@ -27,11 +27,11 @@ class PageFile {
     std::uint32_t pageCount() const { return pageCount_; }
 
     // Stays valid as long as the PageFile.
-    std::span<std::uint8_t, layout::kPageSize> page(std::uint32_t number) {
-        return std::span<std::uint8_t, layout::kPageSize>(
+    std::span<std::uint8_t, kJet4.pageSize> page(std::uint32_t number) {
+        return std::span<std::uint8_t, kJet4.pageSize>(
             blocks_[number / kPagesPerBlock].get() +
-                static_cast<std::size_t>(number % kPagesPerBlock) * layout::kPageSize,
-            layout::kPageSize);
+                static_cast<std::size_t>(number % kPagesPerBlock) * kJet4.pageSize,
+            kJet4.pageSize);
     }
 
     // The file's bytes in order, a block at a time.
@@ -40,8 +40,8 @@ class PageFile {
         std::uint32_t left = pageCount_;
         for (const auto& block : blocks_) {
             const std::uint32_t pages = std::min(left, kPagesPerBlock);
-            sink(std::span<const std::uint8_t>(
-                block.get(), static_cast<std::size_t>(pages) * layout::kPageSize));
+            sink(std::span<const std::uint8_t>(block.get(),
+                                               static_cast<std::size_t>(pages) * kJet4.pageSize));
             left -= pages;
         }
     }

@@ -7,13 +7,14 @@
 #include "engine/byte_order.h"
 #include "engine/jet_error.h"
 #include "engine/text_codec.h"
+#include "engine/utf8_text.h"
 
 namespace jet {
 
 namespace {
 
 std::string where(std::size_t rowNumber, const ColumnDef& column) {
-    return "第 " + std::to_string(rowNumber) + " 行“" + toUtf8(column.name) + "”列：";
+    return "第 " + std::to_string(rowNumber) + " 行“" + utf8FromUtf16(column.name) + "”列：";
 }
 
 std::int64_t integerIn(const Value& value, std::int64_t low, std::int64_t high,

@@ -4,7 +4,7 @@
 #include <cassert>
 
 #include "engine/byte_order.h"
-#include "engine/jet_layout.h"
+#include "engine/jet_format.h"
 
 namespace jet {
 
@@ -54,7 +54,7 @@ std::vector<std::uint8_t> encodeTableDefinition(const TableDefinition& definitio
     const TableLayout& layout = *definition.layout;
     const auto columnCount = static_cast<std::uint16_t>(layout.columns.size());
     std::vector<std::uint8_t> out(kHeaderBlockSize, 0);
-    out[0] = layout::kPageTableDef;
+    out[0] = kPageTableDef;
     out[1] = 0x01;
     storeU32(&out[12], kMagic);
     storeU32(&out[16], definition.rowCount);
@@ -84,9 +84,9 @@ std::vector<std::uint8_t> encodeTableDefinition(const TableDefinition& definitio
 }
 
 std::size_t tableDefinitionPageCount(std::size_t logicalSize) {
-    if (logicalSize <= layout::kPageSize) return 1;
-    const std::size_t perPage = layout::kPageSize - kPageHeaderSize;
-    return 1 + (logicalSize - layout::kPageSize + perPage - 1) / perPage;
+    if (logicalSize <= kJet4.pageSize) return 1;
+    const std::size_t perPage = kJet4.pageSize - kPageHeaderSize;
+    return 1 + (logicalSize - kJet4.pageSize + perPage - 1) / perPage;
 }
 
 void writeTableDefinition(PageFile& file, std::span<const std::uint32_t> pages,
@@ -98,16 +98,15 @@ void writeTableDefinition(PageFile& file, std::span<const std::uint32_t> pages,
         // The first page carries the logical bytes from 0, header included; continuation pages
         // get a header of their own and carry the bytes that follow.
         const std::size_t skip = i == 0 ? 0 : kPageHeaderSize;
-        const std::size_t chunk = std::min(layout::kPageSize - skip, logical.size() - done);
+        const std::size_t chunk = std::min(kJet4.pageSize - skip, logical.size() - done);
         std::copy_n(logical.begin() + static_cast<std::ptrdiff_t>(done), chunk,
                     page.begin() + skip);
         done += chunk;
-        page[0] = layout::kPageTableDef;
+        page[0] = kPageTableDef;
         page[1] = 0x01;
         const std::size_t used = skip + chunk;
-        const std::size_t freeSpace = used + kPageHeaderSize >= layout::kPageSize
-                                          ? 0
-                                          : layout::kPageSize - used - kPageHeaderSize;
+        const std::size_t freeSpace =
+            used + kPageHeaderSize >= kJet4.pageSize ? 0 : kJet4.pageSize - used - kPageHeaderSize;
         storeU16(&page[2], static_cast<std::uint16_t>(freeSpace));
         storeU32(&page[4], i + 1 < pages.size() ? pages[i + 1] : 0);
     }

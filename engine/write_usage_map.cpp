@@ -4,7 +4,7 @@
 
 #include "engine/byte_order.h"
 #include "engine/jet_error.h"
-#include "engine/jet_layout.h"
+#include "engine/jet_format.h"
 
 namespace jet {
 
@@ -15,7 +15,7 @@ constexpr std::uint8_t kReferenceMap = 0x01;
 constexpr std::size_t kInlineBitmapBytes = kUsageMapRowSize - 5;
 constexpr std::uint32_t kInlineReach = kInlineBitmapBytes * 8;
 constexpr std::size_t kBitmapPageHeader = 4;
-constexpr std::uint32_t kPagesPerBitmapPage = (layout::kPageSize - kBitmapPageHeader) * 8;
+constexpr std::uint32_t kPagesPerBitmapPage = (kJet4.pageSize - kBitmapPageHeader) * 8;
 constexpr std::size_t kReferenceSlots = (kUsageMapRowSize - 1) / 4;
 
 void setBit(std::uint8_t* bitmap, std::uint32_t index) {
@@ -46,7 +46,7 @@ std::vector<std::uint8_t> encodeUsageMap(PageFile& file, std::vector<std::uint32
             slot = wanted;
             bitmapPage = file.allocate();
             auto bitmap = file.page(bitmapPage);
-            bitmap[0] = layout::kPageUsageBitmap;
+            bitmap[0] = kPageUsageBitmap;
             bitmap[1] = 0x01;
             storeU32(&row[1 + 4 * slot], bitmapPage);
         }

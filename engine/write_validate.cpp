@@ -4,6 +4,7 @@
 
 #include "engine/jet_error.h"
 #include "engine/text_codec.h"
+#include "engine/utf8_text.h"
 
 namespace jet {
 
@@ -25,7 +26,7 @@ std::u16string foldCase(std::u16string name) {
 // of . ! ` [ ] (they are the punctuation of its expressions).
 void checkName(const std::u16string& name, const std::string& what) {
     if (name.empty()) throw Error(what + "不能为空。");
-    const std::string shown = "“" + toUtf8(name) + "”";
+    const std::string shown = "“" + utf8FromUtf16(name) + "”";
     if (name.size() > kMaxNameLength) throw Error(what + shown + "超过 64 个字符。");
     if (name.front() == u' ') throw Error(what + shown + "不能以空格开头。");
     for (const char16_t unit : name) {
@@ -41,15 +42,15 @@ void checkName(const std::u16string& name, const std::string& what) {
 void validateNewTable(const NewTable& table) {
     checkName(table.name, "表名");
     if (foldCase(table.name).starts_with(u"msys")) {
-        throw Error("表名“" + toUtf8(table.name) + "”以 MSys 开头，这是系统表的保留前缀。");
+        throw Error("表名“" + utf8FromUtf16(table.name) + "”以 MSys 开头，这是系统表的保留前缀。");
     }
-    if (table.columns.empty()) throw Error("表“" + toUtf8(table.name) + "”没有列。");
+    if (table.columns.empty()) throw Error("表“" + utf8FromUtf16(table.name) + "”没有列。");
     if (table.columns.size() > kMaxColumns) throw Error("一个表最多 255 列。");
     std::set<std::u16string> seen;
     for (const NewColumn& column : table.columns) {
         checkName(column.name, "列名");
         if (!seen.insert(foldCase(column.name)).second) {
-            throw Error("列名“" + toUtf8(column.name) + "”重复。");
+            throw Error("列名“" + utf8FromUtf16(column.name) + "”重复。");
         }
         switch (column.type) {
             case ColumnType::Long:
@@ -57,11 +58,12 @@ void validateNewTable(const NewTable& table) {
                 break;
             case ColumnType::Text:
                 if (column.textLength < 1 || column.textLength > kMaxTextLength) {
-                    throw Error("文本列“" + toUtf8(column.name) + "”的长度须在 1 到 255 之间。");
+                    throw Error("文本列“" + utf8FromUtf16(column.name) +
+                                "”的长度须在 1 到 255 之间。");
                 }
                 break;
             default:
-                throw Error("列“" + toUtf8(column.name) +
+                throw Error("列“" + utf8FromUtf16(column.name) +
                             "”的类型不受支持（只能是长整型、文本或备注）。");
         }
     }

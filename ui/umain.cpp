@@ -104,7 +104,6 @@ void TfrmMain::FormClose(QObject*, TCloseAction& Action) { Action = caFree; }
 
 void TfrmMain::FormDestroy(QObject*) {
     FQuestions.clear();
-    FQuestions.shrink_to_fit();
     FQuestionCount = 0;
     FOrder.clear();
     FOrder.shrink_to_fit();

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bank/question_record.h"
+#include "bank/question_list.h"
 #include "quiz/quiz_mode.h"
 
 namespace platform {
@@ -82,7 +82,7 @@ class TfrmMain : public QWidget {
     platform::Panel* pnlBottomBorder = nullptr;
 
     // Quiz state.
-    std::vector<TQuestionRecord> FQuestions;
+    bank::QuestionList FQuestions;
     std::int32_t FQuestionCount = 0;
     std::vector<std::int32_t> FOrder;
     std::int32_t FOrderCount = 0;

@@ -32,7 +32,7 @@ int main(int argc, char* argv[]) {
         fs::create_directories(folder);
         MakeLargeBank(folder);
     }
-    std::vector<TQuestionRecord> questions;
+    bank::QuestionList questions;
     std::int32_t count = 0;
     const auto started = std::chrono::steady_clock::now();
     bank::loadQuestionBank((folder / "").string(), varnelo::config::kDatabasePassword, questions,

@@ -7,9 +7,8 @@
 #include <QWidget>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
-#include "bank/question_record.h"
+#include "bank/question_list.h"
 #include "first_paint_hook.h"
 
 int main(int argc, char* argv[]) {
@@ -17,19 +16,16 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QWidget window;
     window.setFixedSize(550, 620);
-    std::vector<TQuestionRecord> records;
+    bank::QuestionList records;
     if (argc > 2) {
         const int count = std::atoi(argv[2]);
         const std::string question = "「床前明月光」的下一句是？请写出全句并说出作者与诗题名称第";
         const std::string answer = "疑是地上霜（李白《静夜思》）";
         records.reserve(static_cast<std::size_t>(count));
+        std::string text = question + '0';
         for (int id = 1; id <= count; ++id) {
-            // Sized exactly, as the program's converted texts are: `question + c` would allocate
-            // room for twice the question.
-            std::string text;
-            text.reserve(question.size() + 1);
-            text.append(question).push_back(static_cast<char>('0' + id % 10));
-            records.push_back({id, std::move(text), answer});
+            text.back() = static_cast<char>('0' + id % 10);
+            records.add(id, text, answer);
         }
     }
     FirstPaintHook hook(&window, start);

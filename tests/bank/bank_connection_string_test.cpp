@@ -4,6 +4,7 @@
 
 #include "db/connection_string.h"
 #include "db/unicode_text.h"
+#include "engine/utf8_text.h"
 
 namespace {
 
@@ -37,9 +38,9 @@ TEST(BankConnectionString, ParsesBackToTheSamePathAndPassword) {
     };
     for (const auto& [path, password] : cases) {
         const db::ConnectionSettings settings = db::parseConnectionString(
-            db::utf16FromUtf8(bank::buildConnectionString(path, password)));
-        EXPECT_EQ(db::utf8FromUtf16(settings.dataSource), path);
-        EXPECT_EQ(db::utf8FromUtf16(settings.password), password) << path;
+            jet::utf16FromUtf8(bank::buildConnectionString(path, password)));
+        EXPECT_EQ(jet::utf8FromUtf16(settings.dataSource), path);
+        EXPECT_EQ(jet::utf8FromUtf16(settings.password), password) << path;
     }
 }
 

@@ -13,7 +13,8 @@
 #include "bank/question_bank.h"
 #include "db/db_error.h"
 #include "engine/byte_order.h"
-#include "engine/jet_layout.h"
+#include "engine/jet_format.h"
+#include "tests/engine/hand_built_file.h"
 #include "tests/support/temp_database.h"
 
 namespace {
@@ -55,9 +56,11 @@ class BankLoad : public testing::Test {
         return result;
     }
 
-    testsupport::TempFolder folder{"题库 a;b \"c\""};
     // Stale content, to see that loading replaces it.
-    std::vector<TQuestionRecord> questions{{99, "old", "old"}};
+    void SetUp() override { questions.add(99, "old", "old"); }
+
+    testsupport::TempFolder folder{"题库 a;b \"c\""};
+    bank::QuestionList questions;
     std::int32_t questionCount = 1;
     std::vector<std::string> missingFiles;
     int emptyBanks = 0;
@@ -234,16 +237,15 @@ TEST_F(BankLoad, StoredOrderServesOnlyWhereItIsTheQuerysOrder) {
         std::iota(order.begin(), order.end(), std::size_t{0});
         std::stable_sort(order.begin(), order.end(),
                          [&](std::size_t a, std::size_t b) { return c.ids[a] < c.ids[b]; });
-        std::vector<TQuestionRecord> expected;
+        bank::QuestionList expected;
         for (std::size_t p = 0; p < order.size(); ++p) {
             const auto id = c.ids[order[p]];
             const std::int32_t position = static_cast<std::int32_t>(p + 1);
             const std::string q = "q" + std::string(1, char('A' + order[p] % 26)) +
                                   std::string(1, char('a' + order[p] / 26));
-            expected.push_back(
-                {id && *id != 0 ? static_cast<std::int32_t>(*id) : position, q, "答"});
+            expected.add(id && *id != 0 ? static_cast<std::int32_t>(*id) : position, q, "答");
         }
-        EXPECT_EQ(questions, expected);
+        EXPECT_EQ(questions, expected.records());
         EXPECT_EQ(questionCount, static_cast<std::int32_t>(expected.size()));
     }
 }
@@ -271,16 +273,16 @@ TEST_F(BankLoad, DamagedRowLateInStoredOrderLeavesNoRecords) {
     }
     for (std::uint32_t p = 1; p < bytes.size() / kPage; ++p) {
         const std::uint8_t* page = &bytes[p * kPage];
-        if (page[0] == 1 && jet::loadU32(page + jet::layout::kDataOwner) == definition) {
+        if (page[0] == 1 && jet::loadU32(page + jet::kDataOwner) == definition) {
             lastData = p;
         }
     }
     ASSERT_NE(lastData, 0u);
     std::uint8_t* page = &bytes[lastData * kPage];
-    const std::uint16_t slots = jet::loadU16(page + jet::layout::kDataRowCount);
+    const std::uint16_t slots = jet::loadU16(page + jet::kJet4.dataRowCount);
     ASSERT_GT(slots, 0);
-    page[jet::layout::kDataSlots + 2 * (slots - 1)] = 1;
-    page[jet::layout::kDataSlots + 2 * (slots - 1) + 1] = 0;
+    page[jet::kJet4.dataSlots + 2 * (slots - 1)] = 1;
+    page[jet::kJet4.dataSlots + 2 * (slots - 1) + 1] = 0;
     testsupport::writeBytes(file, bytes);
 
     try {
@@ -291,6 +293,37 @@ TEST_F(BankLoad, DamagedRowLateInStoredOrderLeavesNoRecords) {
     }
     EXPECT_TRUE(questions.empty());
     EXPECT_EQ(questionCount, 0);
+    EXPECT_EQ(emptyBanks, 0);
+}
+
+// An Access 97 bank in the Chinese code page loads as a Jet 4.0 one does: in ID order, a null
+// ID as the row's position, texts converted.
+TEST_F(BankLoad, Jet3BankLoadsLikeAJet4One) {
+    using jettest::le32;
+    const std::vector<jettest::Column> columns = {
+        {u"ID", jet::ColumnType::Long, 0, true, 0, 0, 4},
+        {u"QUESTION", jet::ColumnType::Text, 1, false, 0, 0, 255},
+        {u"ANSWER", jet::ColumnType::Memo, 2, false, 1, 0, 0},
+    };
+    const auto memo = [](const jettest::Bytes& data) {
+        return jettest::concat(
+            {le32(static_cast<std::uint32_t>(data.size()) | 0x80000000u), le32(0), le32(0), data});
+    };
+    const jettest::Bytes poem = {0xB4, 0xB2, 0xC7, 0xB0, 0xC3, 0xF7, 0xD4, 0xC2, 0xB9, 0xE2};
+    const jettest::Bytes yi = {0xD2, 0xBB};
+    jettest::HandBuiltFile file(jet::kJet3);
+    file.addTable(u"questions", columns,
+                  {{{jettest::makeJet3Row(3, le32(9), {{'q', '9'}, memo(yi)}, {0, 1, 2})},
+                    {jettest::makeJet3Row(3, le32(0), {poem, memo({'a'})}, {1, 2})},
+                    {jettest::makeJet3Row(3, le32(5), {{}, memo({})}, {0, 2})}}});
+    jettest::HandBuiltFile::Options options;
+    options.codePage = 936;
+    options.password = u"pw";
+    testsupport::writeBytes(folder.path() / "db21.mdb", file.bytes(options));
+    load("pw");
+    EXPECT_EQ(questions,
+              (std::vector<TQuestionRecord>{{1, "床前明月光", "a"}, {5, "", ""}, {9, "q9", "一"}}));
+    EXPECT_EQ(questionCount, 3);
     EXPECT_EQ(emptyBanks, 0);
 }
 

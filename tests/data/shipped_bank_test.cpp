@@ -18,7 +18,7 @@
 #endif
 
 #include "engine/jet_database.h"
-#include "engine/text_codec.h"
+#include "engine/utf8_text.h"
 #include "tests/support/temp_folder.h"
 #include "tools/varnelo-bank/bank_commands.h"
 #include "tools/varnelo-bank/utf8.h"
@@ -56,7 +56,7 @@ std::size_t columnIndex(const jet::Table& table, std::u16string_view name) {
     for (std::size_t i = 0; i < table.columns().size(); ++i) {
         if (table.columns()[i].name == name) return i;
     }
-    ADD_FAILURE() << "table questions has no column " << jet::toUtf8(name);
+    ADD_FAILURE() << "table questions has no column " << jet::utf8FromUtf16(name);
     return 0;
 }
 
@@ -86,7 +86,7 @@ bool encodesInGbk(std::u16string_view text) {
         ADD_FAILURE() << "iconv knows no GBK";
         return false;
     }
-    std::string in = jet::toUtf8(text);
+    std::string in = jet::utf8FromUtf16(text);
     std::string out(in.size() + 8, '\0');
     char* inNext = in.data();
     char* outNext = out.data();
@@ -138,7 +138,7 @@ TEST_F(ShippedBank, HoldsEnoughQuestionsWithUniquePositiveIds) {
     EXPECT_GE(questions_.size(), kMinimumQuestions);
     std::set<std::int64_t> seen;
     for (const Question& q : questions_) {
-        EXPECT_GT(q.id, 0) << jet::toUtf8(q.question);
+        EXPECT_GT(q.id, 0) << jet::utf8FromUtf16(q.question);
         EXPECT_TRUE(seen.insert(q.id).second) << "ID " << q.id << " twice";
     }
 }
@@ -163,8 +163,10 @@ TEST(GbkCheck, TellsTheTwoMiddleDotsApart) {
 TEST_F(ShippedBank, EveryTextHasAGbkCode) {
 #if defined(__GLIBC__)
     for (const Question& q : questions_) {
-        EXPECT_TRUE(encodesInGbk(q.question)) << "ID " << q.id << ": " << jet::toUtf8(q.question);
-        EXPECT_TRUE(encodesInGbk(q.answer)) << "ID " << q.id << ": " << jet::toUtf8(q.answer);
+        EXPECT_TRUE(encodesInGbk(q.question))
+            << "ID " << q.id << ": " << jet::utf8FromUtf16(q.question);
+        EXPECT_TRUE(encodesInGbk(q.answer))
+            << "ID " << q.id << ": " << jet::utf8FromUtf16(q.answer);
     }
 #else
     GTEST_SKIP() << "needs glibc's iconv";

@@ -6,6 +6,7 @@
 #include "db/db_connection.h"
 #include "db/db_query.h"
 #include "db/unicode_text.h"
+#include "engine/utf8_text.h"
 #include "tests/support/temp_database.h"
 
 namespace {
@@ -21,7 +22,7 @@ std::u16string connectionString(const std::filesystem::path& file,
                                 const std::u16string& password = kPassword) {
     const std::u8string path = file.u8string();
     std::u16string quoted;
-    for (const char16_t c : db::utf16FromUtf8(std::string(path.begin(), path.end()))) {
+    for (const char16_t c : jet::utf16FromUtf8(std::string(path.begin(), path.end()))) {
         quoted += c;
         if (c == u'"') quoted += u'"';
     }
@@ -71,7 +72,7 @@ class QueryTest : public testing::Test {
         query.open();
         std::string result;
         for (query.first(); !query.eof(); query.next()) {
-            result += db::utf8FromUtf16(query.fieldByName(u"TAG").asText());
+            result += jet::utf8FromUtf16(query.fieldByName(u"TAG").asText());
         }
         return result;
     }
@@ -123,7 +124,7 @@ TEST_F(QueryTest, FieldByIndexFollowsTheCurrentRow) {
         ASSERT_TRUE(field.storedText().has_value());
         EXPECT_EQ(*field.storedText(), field.asText());
         EXPECT_FALSE(query.field(n).storedText().has_value());  // not a text column
-        tags += db::utf8FromUtf16(*field.storedText());
+        tags += jet::utf8FromUtf16(*field.storedText());
     }
     EXPECT_EQ(tags, "bfcade");
     EXPECT_THROW(query.field(tag), db::Error);  // past the end
@@ -169,7 +170,7 @@ TEST_F(QueryTest, CommandErrorsRaise) {
         query.setCommandText(command);
         try {
             query.open();
-            ADD_FAILURE() << db::utf8FromUtf16(command);
+            ADD_FAILURE() << jet::utf8FromUtf16(command);
         } catch (const db::Error& error) {
             EXPECT_NE(std::string(error.what()).find(expected), std::string::npos) << error.what();
         }

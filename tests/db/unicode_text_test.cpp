@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/utf8_text.h"
+
 namespace {
 
 struct Decoding {
@@ -15,7 +17,7 @@ void PrintTo(const Decoding& c, std::ostream* out) { *out << c.what; }
 class Utf8Decoding : public testing::TestWithParam<Decoding> {};
 
 TEST_P(Utf8Decoding, ReplacesOnlyTheBadBytes) {
-    EXPECT_EQ(db::utf16FromUtf8(GetParam().utf8), GetParam().utf16);
+    EXPECT_EQ(jet::utf16FromUtf8(GetParam().utf8), GetParam().utf16);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,12 +6,11 @@
 #include <stdexcept>
 
 #include "engine/byte_order.h"
-#include "engine/jet_layout.h"
 #include "engine/rc4.h"
 
 namespace jettest {
 
-using namespace jet::layout;
+using namespace jet;
 
 namespace {
 
@@ -71,47 +70,103 @@ Bytes makeRow(std::uint16_t storedColumns, const Bytes& fixedArea, const std::ve
     return concat({row, mask});
 }
 
-HandBuiltFile::HandBuiltFile() : pages_(5, Bytes(kPageSize, 0)) {
+Bytes makeJet3Row(std::uint8_t storedColumns, const Bytes& fixedArea, const std::vector<Bytes>& var,
+                  const std::vector<int>& setColumns, bool varTable) {
+    Bytes row = concat({{storedColumns}, fixedArea});
+    std::vector<std::size_t> offsets;
+    for (const auto& field : var) {
+        offsets.push_back(row.size());
+        row.insert(row.end(), field.begin(), field.end());
+    }
+    offsets.push_back(row.size());  // the end of the variable data
+    Bytes mask((storedColumns + 7) / 8, 0);
+    for (int c : setColumns) mask.at(c / 8) |= static_cast<std::uint8_t>(1 << (c % 8));
+    if (!varTable) return concat({row, mask});
+    // One jump byte per 256 bytes of the whole row, whose length depends on their number.
+    std::size_t jumps = 0;
+    while ((row.size() + offsets.size() + jumps + 1 + mask.size() - 1) / 256 != jumps) ++jumps;
+    Bytes trailer;
+    for (std::size_t i = offsets.size(); i-- > 0;) {
+        trailer.push_back(static_cast<std::uint8_t>(offsets[i] & 0xFF));
+    }
+    for (std::size_t k = jumps; k-- > 0;) {
+        // The first entry at or past the boundary; none: a dummy.
+        std::uint8_t jump = 0xFF;
+        for (std::size_t i = 0; i < offsets.size(); ++i) {
+            if (offsets[i] >= 256 * (k + 1)) {
+                jump = static_cast<std::uint8_t>(i);
+                break;
+            }
+        }
+        trailer.push_back(jump);
+    }
+    trailer.push_back(static_cast<std::uint8_t>(var.size()));
+    return concat({row, trailer, mask});
+}
+
+HandBuiltFile::HandBuiltFile(const Format& format)
+    : format_(&format), pages_(5, Bytes(format.pageSize, 0)) {
     setDataPage(1, 1, {});
     catalogMap_ = addInlineMap({kCatalogRowsPage});
-    const std::vector<Column> catalog = {
+    const std::uint16_t nameLength = format.textInCodePage ? 255 : 510;
+    std::vector<Column> catalog = {
         {u"Id", jet::ColumnType::Long, 0, true, 0, 0, 4},
-        {u"Name", jet::ColumnType::Text, 1, false, 0, 0, 510},
+        {u"Name", jet::ColumnType::Text, 1, false, 0, 0, nameLength},
         {u"Type", jet::ColumnType::Integer, 2, true, 1, 4, 2},
         {u"Flags", jet::ColumnType::Long, 3, true, 1, 6, 4},
     };
-    setTableDef(kCatalogTableDefPage, catalog, 1, catalogMap_, 0);
-    page(kCatalogTableDefPage)[40] = 0x53;
+    // mdbtools refuses a catalog without LvProp; the Jet 3 files are checked against mdb-export.
+    if (format.textInCodePage)
+        catalog.push_back({u"LvProp", jet::ColumnType::OLE, 4, false, 1, 0, 0});
+    setTableDef(kCatalogTableDefPage, catalog, static_cast<std::uint16_t>(catalog.size() - 3),
+                catalogMap_, 0);
+    page(kCatalogTableDefPage)[format.textInCodePage ? 20 : 40] = 0x53;
     addCatalogRow(kCatalogTableDefPage, u"MSysObjects", 1, 0x80000000);
 }
 
+Bytes HandBuiltFile::row(std::uint16_t storedColumns, const Bytes& fixedArea,
+                         const std::vector<Bytes>& var, const std::vector<int>& setColumns) const {
+    return format_->rowNumberSize == 1
+               ? makeJet3Row(static_cast<std::uint8_t>(storedColumns), fixedArea, var, setColumns)
+               : makeRow(storedColumns, fixedArea, var, setColumns);
+}
+
+Bytes HandBuiltFile::name(const std::u16string& text) const {
+    if (!format_->textInCodePage) return utf16(text);
+    Bytes bytes;
+    for (char16_t c : text) bytes.push_back(static_cast<std::uint8_t>(c));
+    return bytes;
+}
+
 std::uint32_t HandBuiltFile::newPage() {
-    pages_.emplace_back(kPageSize, 0);
+    pages_.emplace_back(format_->pageSize, 0);
     return pageCount() - 1;
 }
 
 void HandBuiltFile::setDataPage(std::uint32_t number, std::uint32_t owner,
                                 const std::vector<Slot>& rows) {
     Bytes& p = page(number);
+    const std::size_t pageSize = format_->pageSize;
+    const std::size_t slots = format_->dataSlots;
     std::fill(p.begin(), p.end(), 0);
     p[0] = kPageData;
     p[1] = 1;
     put(p, kDataOwner, le32(owner));
-    put(p, kDataRowCount, le16(static_cast<std::uint16_t>(rows.size())));
-    std::size_t end = kPageSize;
+    put(p, format_->dataRowCount, le16(static_cast<std::uint16_t>(rows.size())));
+    std::size_t end = pageSize;
     std::size_t used = 0;
     for (std::size_t k = 0; k < rows.size(); ++k) {
-        if (end < rows[k].bytes.size() + kDataSlots + 2 * rows.size()) {
+        if (end < rows[k].bytes.size() + slots + 2 * rows.size()) {
             throw std::logic_error("rows do not fit the page");
         }
         const std::size_t start = end - rows[k].bytes.size();
         put(p, start, rows[k].bytes);
-        put(p, kDataSlots + 2 * k, le16(static_cast<std::uint16_t>(start | rows[k].flags)));
+        put(p, slots + 2 * k, le16(static_cast<std::uint16_t>(start | rows[k].flags)));
         end = start;
         used += rows[k].bytes.size();
     }
     put(p, kDataFreeSpace,
-        le16(static_cast<std::uint16_t>(kPageSize - kDataSlots - 2 * rows.size() - used)));
+        le16(static_cast<std::uint16_t>(pageSize - slots - 2 * rows.size() - used)));
 }
 
 std::uint32_t HandBuiltFile::addRawMap(const Bytes& row) {
@@ -128,7 +183,7 @@ std::uint32_t HandBuiltFile::addInlineMap(const std::vector<std::uint32_t>& page
 }
 
 std::uint32_t HandBuiltFile::addReferenceMap(const std::vector<std::uint32_t>& pages) {
-    constexpr std::uint32_t perPage = (kPageSize - 4) * 8;
+    const auto perPage = static_cast<std::uint32_t>((format_->pageSize - 4) * 8);
     std::vector<std::uint32_t> bitmapPages;
     for (std::uint32_t p : pages) {
         const std::uint32_t k = p / perPage;
@@ -148,42 +203,52 @@ std::uint32_t HandBuiltFile::addReferenceMap(const std::vector<std::uint32_t>& p
 void HandBuiltFile::setTableDef(std::uint32_t first, const std::vector<Column>& columns,
                                 std::uint16_t varColumns, std::uint32_t ownedMap,
                                 std::uint32_t rowCount, const std::vector<std::uint32_t>& extra) {
-    Bytes def(63, 0);
+    const Format& f = *format_;
+    const bool jet3 = f.textInCodePage;
+    Bytes def(f.defHeaderEnd, 0);
     def[0] = kPageTableDef;
     def[1] = 1;
-    put(def, 12, le32(1625));
-    put(def, 16, le32(rowCount));
-    def[24] = 1;
-    def[40] = 0x4E;
-    put(def, 41, le16(static_cast<std::uint16_t>(columns.size())));
-    put(def, 43, le16(varColumns));
-    put(def, 45, le16(static_cast<std::uint16_t>(columns.size())));
-    put(def, 55, le32(ownedMap));
-    put(def, 59, le32(ownedMap));
+    if (!jet3) put(def, 12, le32(1625));
+    put(def, f.defRowCount, le32(rowCount));
+    if (!jet3) def[24] = 1;
+    def[jet3 ? 20 : 40] = 0x4E;
+    put(def, jet3 ? 21 : 41, le16(static_cast<std::uint16_t>(columns.size())));  // max columns
+    put(def, f.defVarColumnCount, le16(varColumns));
+    put(def, f.defColumnCount, le16(static_cast<std::uint16_t>(columns.size())));
+    put(def, f.defOwnedPagesMap, le32(ownedMap));
+    put(def, f.defFreePagesMap, le32(ownedMap));
     for (const Column& c : columns) {
-        Bytes d(25, 0);
+        Bytes d(f.columnSize, 0);
         d[0] = static_cast<std::uint8_t>(c.type);
-        put(d, 1, le32(1625));
-        put(d, 5, le16(c.number));
-        put(d, 7, le16(c.varIndex));
-        put(d, 9, le16(c.number));
-        put(d, 11, le16(1033));
-        if (c.type == jet::ColumnType::Numeric) {
-            d[11] = c.precision;
-            d[12] = c.scale;
+        put(d, f.columnNumber, le16(c.number));
+        put(d, f.columnVarIndex, le16(c.varIndex));
+        if (jet3) {
+            put(d, 9, le16(1033));
+            put(d, 11, le16(1252));
+        } else {
+            put(d, 1, le32(1625));
+            put(d, 9, le16(c.number));
+            put(d, 11, le16(1033));
         }
-        d[15] = static_cast<std::uint8_t>((c.fixed ? 0x01 : 0) | 0x02);
-        put(d, 21, le16(c.fixedOffset));
-        put(d, 23, le16(c.length));
+        if (c.type == jet::ColumnType::Numeric) {
+            d[f.columnPrecision] = c.precision;
+            d[f.columnScale] = c.scale;
+        }
+        d[f.columnFlags] = static_cast<std::uint8_t>((c.fixed ? 0x01 : 0) | 0x02);
+        put(d, f.columnFixedOffset, le16(c.fixedOffset));
+        put(d, f.columnLength, le16(c.length));
         def = concat({def, d});
     }
     for (const Column& c : columns) {
-        def = concat({def, le16(static_cast<std::uint16_t>(2 * c.name.size())), utf16(c.name)});
+        const Bytes stored = name(c.name);
+        const Bytes length = jet3 ? Bytes{static_cast<std::uint8_t>(stored.size())}
+                                  : le16(static_cast<std::uint16_t>(stored.size()));
+        def = concat({def, length, stored});
     }
     def = concat({def, {0xFF, 0xFF}});
     put(def, 8, le32(static_cast<std::uint32_t>(def.size())));
 
-    // First page whole, then 4088 bytes on each continuation page after its own header.
+    // First page whole, then the rest of each continuation page after its own header.
     std::vector<std::uint32_t> chain = {first};
     chain.insert(chain.end(), extra.begin(), extra.end());
     std::size_t at = 0;
@@ -191,13 +256,15 @@ void HandBuiltFile::setTableDef(std::uint32_t first, const std::vector<Column>& 
         Bytes& p = page(chain[i]);
         std::fill(p.begin(), p.end(), 0);
         const std::size_t from = i == 0 ? 0 : 8;
-        const std::size_t take = std::min(kPageSize - from, def.size() - std::min(at, def.size()));
+        const std::size_t take = std::min(f.pageSize - from, def.size() - std::min(at, def.size()));
         std::copy_n(def.begin() + static_cast<std::ptrdiff_t>(at), take,
                     p.begin() + static_cast<std::ptrdiff_t>(from));
         at += take;
         p[0] = kPageTableDef;
         p[1] = 1;
-        put(p, 2, le16(static_cast<std::uint16_t>(kPageSize - from - take)));
+        // Jet 3 marks every definition page "VC"; Jet 4.0 keeps its free space there.
+        put(p, 2,
+            jet3 ? Bytes{'V', 'C'} : le16(static_cast<std::uint16_t>(f.pageSize - from - take)));
         put(p, 4, le32(i + 1 < chain.size() ? chain[i + 1] : 0));
     }
     if (at < def.size()) throw std::logic_error("table definition needs more pages");
@@ -226,7 +293,11 @@ std::uint32_t HandBuiltFile::addTable(const std::u16string& name,
 void HandBuiltFile::addCatalogRow(std::uint32_t id, const std::u16string& name, std::int16_t type,
                                   std::uint32_t flags) {
     const Bytes fixed = concat({le32(id), le16(static_cast<std::uint16_t>(type)), le32(flags)});
-    catalogRows_.push_back({makeRow(4, fixed, {utf16(name)}, {0, 1, 2, 3})});
+    if (format_->textInCodePage) {
+        catalogRows_.push_back({row(5, fixed, {this->name(name), {}}, {0, 1, 2, 3})});
+    } else {
+        catalogRows_.push_back({row(4, fixed, {this->name(name)}, {0, 1, 2, 3})});
+    }
 }
 
 Bytes HandBuiltFile::bytes(const Options& options) const {
@@ -234,33 +305,40 @@ Bytes HandBuiltFile::bytes(const Options& options) const {
     copy.setDataPage(kMapPage, 0, mapRows_);
     copy.setDataPage(kCatalogRowsPage, kCatalogTableDefPage, catalogRows_);
 
+    const Format& f = *format_;
     Bytes& header = copy.page(0);
     std::fill(header.begin(), header.end(), 0);
     put(header, 0, {kPageHeader, 1, 0, 0});
     const char engine[] = "Standard Jet DB";
     std::memcpy(header.data() + kHeaderEngineName, engine, sizeof engine);
-    put(header, kHeaderVersion, le32(kVersionJet4));
+    put(header, kHeaderVersion, le32(f.version));
     put(header, kHeaderObscuredStart,
         {0, 1, 0, 0, 1, 1, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0});
-    put(header, 0x3C, le16(1252));
+    put(header, kHeaderCodePage, le16(options.codePage));
     put(header, kHeaderDatabaseKey, le32(options.databaseKey));
-    Bytes password = utf16(options.password);
-    password.resize(kHeaderPasswordLength, 0);
-    const auto mask =
-        static_cast<std::uint32_t>(static_cast<std::int32_t>(std::trunc(options.creationDate)));
-    for (std::size_t i = 0; i < password.size(); ++i) {
-        password[i] ^= static_cast<std::uint8_t>(mask >> (8 * (i % 4)));
+    if (f.passwordMaskedByDate) {
+        Bytes password = utf16(options.password);
+        password.resize(f.headerPasswordLength, 0);
+        const auto mask =
+            static_cast<std::uint32_t>(static_cast<std::int32_t>(std::trunc(options.creationDate)));
+        for (std::size_t i = 0; i < password.size(); ++i) {
+            password[i] ^= static_cast<std::uint8_t>(mask >> (8 * (i % 4)));
+        }
+        put(header, kHeaderPassword, password);
+        Bytes date(8);
+        jet::storeF64(date.data(), options.creationDate);
+        put(header, kHeaderCreationDate, date);
+    } else {
+        Bytes password = name(options.password);
+        password.resize(f.headerPasswordLength, 0);
+        put(header, kHeaderPassword, password);
     }
-    put(header, kHeaderPassword, password);
-    Bytes date(8);
-    jet::storeF64(date.data(), options.creationDate);
-    put(header, kHeaderCreationDate, date);
     jet::rc4Apply32(
         kHeaderObscuringKey,
-        std::span<std::uint8_t>(header.data() + kHeaderObscuredStart, kHeaderObscuredLength));
+        std::span<std::uint8_t>(header.data() + kHeaderObscuredStart, f.headerObscuredLength));
 
     Bytes file;
-    file.reserve(copy.pages_.size() * kPageSize);
+    file.reserve(copy.pages_.size() * f.pageSize);
     for (std::uint32_t p = 0; p < copy.pageCount(); ++p) {
         Bytes page = copy.pages_[p];
         if (p > 0 && options.databaseKey != 0) jet::rc4Apply32(options.databaseKey ^ p, page);

@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/jet_format.h"
 #include "engine/jet_value.h"
 
-// Jet 4.0 files assembled byte by byte, so that tests can hold every column type, row flag and
-// long-value kind the reader must handle, and damage any single structure on purpose.
+// Jet 3 and Jet 4.0 files assembled byte by byte, so that tests can hold every column type, row
+// flag and long-value kind the reader must handle, and damage any single structure on purpose.
 namespace jettest {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -34,6 +35,10 @@ struct Slot {
 // columns).
 Bytes makeRow(std::uint16_t storedColumns, const Bytes& fixedArea, const std::vector<Bytes>& var,
               const std::vector<int>& setColumns, bool varTable = true);
+// The same in Jet 3's layout: one-byte counts and offsets, with the jump table for rows longer
+// than 255 bytes.
+Bytes makeJet3Row(std::uint8_t storedColumns, const Bytes& fixedArea, const std::vector<Bytes>& var,
+                  const std::vector<int>& setColumns, bool varTable = true);
 
 // Little helpers for field bytes.
 Bytes le16(std::uint16_t v);
@@ -45,8 +50,9 @@ std::uint32_t pointer(std::uint32_t page, std::uint32_t row);
 
 class HandBuiltFile {
   public:
-    // Page 0 header, 1 global map, 2 catalog definition, 3 map rows, 4 catalog rows.
-    HandBuiltFile();
+    // Page 0 header, 1 global map, 2 catalog definition, 3 map rows, 4 catalog rows. Names in a
+    // Jet 3 file are stored one byte per character (keep them ASCII).
+    explicit HandBuiltFile(const jet::Format& format = jet::kJet4);
 
     std::uint32_t newPage();
     Bytes& page(std::uint32_t number) { return pages_.at(number); }
@@ -75,14 +81,20 @@ class HandBuiltFile {
                        std::uint32_t flags);
 
     struct Options {
-        std::u16string password;
+        std::u16string password;  // Jet 3: one byte per character
         std::uint32_t databaseKey = 0;
-        double creationDate = 45000.25;
+        double creationDate = 45000.25;  // Jet 4.0 only
+        std::uint16_t codePage = 1252;   // of a Jet 3 file's texts
     };
     Bytes bytes(const Options& options) const;
     Bytes bytes() const { return bytes(Options{}); }
 
   private:
+    Bytes row(std::uint16_t storedColumns, const Bytes& fixedArea, const std::vector<Bytes>& var,
+              const std::vector<int>& setColumns) const;
+    Bytes name(const std::u16string& text) const;
+
+    const jet::Format* format_;
     std::vector<Bytes> pages_;
     std::vector<Slot> mapRows_;
     std::vector<Slot> catalogRows_;

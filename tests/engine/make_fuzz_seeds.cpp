@@ -108,6 +108,34 @@ Bytes handBuiltAllTypes() {
     return file.bytes();
 }
 
+// Jet 3: Chinese texts in code page 936, a row long enough for the jump table, a chained memo
+// over 2 KiB pages.
+Bytes handBuiltJet3() {
+    const std::vector<jettest::Column> columns = {
+        {u"ID", ColumnType::Long, 0, true, 0, 0, 4},
+        {u"QUESTION", ColumnType::Text, 1, false, 0, 0, 255},
+        {u"ANSWER", ColumnType::Memo, 2, false, 1, 0, 0},
+    };
+    jettest::HandBuiltFile file(jet::kJet3);
+    const std::uint32_t tdef = file.newPage();
+    const std::uint32_t data = file.newPage();
+    const std::uint32_t lval = file.newPage();
+    const Bytes poem = {0xB4, 0xB2, 0xC7, 0xB0, 0xC3, 0xF7, 0xD4, 0xC2, 0xB9, 0xE2};
+    file.setDataPage(
+        lval, 0x4C41564C,
+        {{concat({le32(pointer(lval, 1)), Bytes(900, 'a')})}, {concat({le32(0), poem})}});
+    const Bytes chained = concat({le32(910), le32(pointer(lval, 0)), le32(0)});
+    const Bytes inlineMemo = concat({le32(2 | 0x80000000u), le32(0), le32(0), {0xD2, 0xBB}});
+    file.setDataPage(data, tdef,
+                     {{jettest::makeJet3Row(3, le32(1), {poem, inlineMemo}, {0, 1, 2})},
+                      {jettest::makeJet3Row(3, le32(2), {Bytes(250, 'q'), chained}, {0, 1, 2})}});
+    file.setTableDef(tdef, columns, 2, file.addInlineMap({data}), 2);
+    file.addCatalogRow(tdef, u"questions", 1, 0);
+    jettest::HandBuiltFile::Options options;
+    options.codePage = 936;
+    return file.bytes(options);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,5 +151,6 @@ int main(int argc, char** argv) {
     save(dir, "writer_chained_memo.mdb", jet::buildDatabase(questions(3, 5000), options()));
     save(dir, "writer_one_row_memo.mdb", jet::buildDatabase(questions(2, 1500), options()));
     save(dir, "hand_all_types.mdb", handBuiltAllTypes());
+    save(dir, "hand_jet3.mdb", handBuiltJet3());
     return 0;
 }

@@ -8,7 +8,7 @@
 
 #include "engine/jet_database.h"
 #include "engine/jet_writer.h"
-#include "engine/text_codec.h"
+#include "engine/utf8_text.h"
 #include "tests/engine/writer_samples.h"
 #include "tests/support/temp_folder.h"
 
@@ -40,7 +40,7 @@ TEST_P(WriterRoundTrip, ReaderReturnsWhatWasWritten) {
     for (std::size_t r = 0; r < table.rowCount(); ++r) {
         for (std::size_t c = 0; c < table.columns().size(); ++c) {
             ASSERT_TRUE(table.value(r, c) == sample.table.rows[r][c])
-                << "row " << r + 1 << ", column " << jet::toUtf8(table.columns()[c].name);
+                << "row " << r + 1 << ", column " << jet::utf8FromUtf16(table.columns()[c].name);
         }
     }
 }

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/jet_database.h"
 #include "engine/jet_writer.h"
-#include "engine/text_codec.h"
+#include "engine/utf8_text.h"
+#include "tests/engine/hand_built_file.h"
 #include "tests/engine/writer_samples.h"
 #include "tests/support/temp_folder.h"
 #include "tools/varnelo-bank/dump_format.h"
@@ -90,7 +92,7 @@ std::string mdbExportView(const jet::Value& value) {
         std::u16string bmp;
         for (const char16_t unit : *s)
             bmp.push_back(unit >= 0xD800 && unit <= 0xDFFF ? u'?' : unit);
-        return jet::toUtf8(bmp);
+        return jet::utf8FromUtf16(bmp);
     }
     return "";
 }
@@ -136,21 +138,21 @@ TEST_P(PeerCrossCheck, MdbExportReadsTheSameRows) {
 
     const std::string tables =
         run("mdb-tables -1 '" + file.string() + "'", file.string() + ".tables");
-    EXPECT_EQ(tables, jet::toUtf8(table.name) + "\n");
+    EXPECT_EQ(tables, jet::utf8FromUtf16(table.name) + "\n");
 
     const auto records =
-        parseCsv(run("mdb-export '" + file.string() + "' '" + jet::toUtf8(table.name) + "'",
+        parseCsv(run("mdb-export '" + file.string() + "' '" + jet::utf8FromUtf16(table.name) + "'",
                      file.string() + ".csv"));
     ASSERT_EQ(records.size(), table.rows.size() + 1);
     ASSERT_EQ(records[0].size(), table.columns.size());
     for (std::size_t c = 0; c < table.columns.size(); ++c) {
-        EXPECT_EQ(records[0][c], jet::toUtf8(table.columns[c].name));
+        EXPECT_EQ(records[0][c], jet::utf8FromUtf16(table.columns[c].name));
     }
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         ASSERT_EQ(records[r + 1].size(), table.columns.size()) << "row " << r + 1;
         for (std::size_t c = 0; c < table.columns.size(); ++c) {
             EXPECT_EQ(records[r + 1][c], mdbExportView(table.rows[r][c]))
-                << "row " << r + 1 << ", column " << jet::toUtf8(table.columns[c].name);
+                << "row " << r + 1 << ", column " << jet::utf8FromUtf16(table.columns[c].name);
         }
     }
 }
@@ -163,10 +165,10 @@ TEST_P(PeerCrossCheck, MdbReaderReadsTheSameRowsAndPassword) {
     if (IsSkipped() || HasFatalFailure()) return;
     const fs::path file = writeSample();
     const jet::NewTable& table = GetParam().table;
-    const std::string password = jet::toUtf8(GetParam().options.password);
+    const std::string password = jet::utf8FromUtf16(GetParam().options.password);
     const std::string dump =
         run("node '" VARNELO_MDB_READER_SCRIPT "' '" + peers + "' '" + file.string() + "' '" +
-                jet::toUtf8(table.name) + "' '" + password + "'",
+                jet::utf8FromUtf16(table.name) + "' '" + password + "'",
             file.string() + ".tsv");
     const std::string expected = expectedDump(table);
     EXPECT_EQ(dump.size(), expected.size());
@@ -182,6 +184,73 @@ TEST_P(PeerCrossCheck, MdbReaderReadsTheSameRowsAndPassword) {
                                            file.string() + "' --password",
                                        file.string() + ".password");
         EXPECT_EQ(stored, password + "\n");
+    }
+}
+
+// An Access 97 (Jet 3) file assembled by hand: mdb-export, which reads Jet 3 and converts the
+// database's code page itself, must see what our reader sees.
+TEST(PeerCrossCheckJet3, MdbExportReadsTheSameRows) {
+    if (!commandWorks("command -v mdb-export")) {
+        if (inCi()) FAIL() << "mdb-export (Debian package mdbtools) is missing";
+        GTEST_SKIP() << "mdb-export is not installed";
+    }
+    using jettest::Bytes;
+    using jettest::concat;
+    using jettest::le32;
+    using jettest::pointer;
+    const std::vector<jettest::Column> columns = {
+        {u"ID", jet::ColumnType::Long, 0, true, 0, 0, 4},
+        {u"QUESTION", jet::ColumnType::Text, 1, false, 0, 0, 255},
+        {u"ANSWER", jet::ColumnType::Memo, 2, false, 1, 0, 0},
+    };
+    jettest::HandBuiltFile file(jet::kJet3);
+    const std::uint32_t tdef = file.newPage();
+    const std::uint32_t data = file.newPage();
+    const std::uint32_t lval = file.newPage();
+    const Bytes poem = {0xB4, 0xB2, 0xC7, 0xB0, 0xC3, 0xF7, 0xD4, 0xC2, 0xB9, 0xE2};  // 床前明月光
+    Bytes longAnswer;
+    for (int i = 0; i < 450; ++i) longAnswer.insert(longAnswer.end(), {0xD2, 0xBB});  // 一
+    file.setDataPage(
+        lval, 0x4C41564C,
+        {{concat({le32(pointer(lval, 1)), Bytes(longAnswer.begin(), longAnswer.begin() + 500)})},
+         {concat({le32(0), Bytes(longAnswer.begin() + 500, longAnswer.end())})},
+         {poem}});
+    const auto memo = [](const Bytes& data) {
+        return concat(
+            {le32(static_cast<std::uint32_t>(data.size()) | 0x80000000u), le32(0), le32(0), data});
+    };
+    const Bytes oneRow = concat({le32(10 | 0x40000000u), le32(pointer(lval, 2)), le32(0)});
+    const Bytes chain = concat({le32(900), le32(pointer(lval, 0)), le32(0)});
+    file.setDataPage(data, tdef,
+                     {{jettest::makeJet3Row(3, le32(1), {poem, memo({'o', 'k'})}, {0, 1, 2})},
+                      {jettest::makeJet3Row(3, le32(2), {Bytes(250, 'q'), oneRow}, {0, 1, 2})},
+                      {jettest::makeJet3Row(3, le32(3), {Bytes(200, 'r'), chain}, {0, 1, 2})}});
+    file.setTableDef(tdef, columns, 2, file.addInlineMap({data}), 3);
+    file.addCatalogRow(tdef, u"questions", 1, 0);
+    jettest::HandBuiltFile::Options options;
+    options.codePage = 936;
+    const Bytes bytes = file.bytes(options);
+
+    testsupport::TempFolder folder;
+    const fs::path path = folder.path() / "jet3.mdb";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    }
+    const jet::Table table = jet::Database::fromBytes(bytes, u"").readTable(u"questions");
+    ASSERT_EQ(table.rowCount(), 3u);
+    EXPECT_EQ(table.value(0, 1), jet::Value(std::u16string(u"床前明月光")));
+    const auto records =
+        parseCsv(run("mdb-export '" + path.string() + "' questions", path.string() + ".csv"));
+    ASSERT_EQ(records.size(), table.rowCount() + 1);
+    EXPECT_EQ(records[0], (std::vector<std::string>{"ID", "QUESTION", "ANSWER"}));
+    for (std::size_t r = 0; r < table.rowCount(); ++r) {
+        ASSERT_EQ(records[r + 1].size(), 3u);
+        for (std::size_t c = 0; c < 3; ++c) {
+            EXPECT_EQ(records[r + 1][c], mdbExportView(table.value(r, c)))
+                << "row " << r + 1 << ", column " << c;
+        }
     }
 }
 

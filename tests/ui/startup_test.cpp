@@ -62,7 +62,7 @@ void MakeBank(SideFolder& folder, Bank kind) {
 
 // What the database layer says about the bank in `folder`, as the user must see it.
 QString LayerMessage(const SideFolder& folder) {
-    std::vector<TQuestionRecord> questions;
+    bank::QuestionList questions;
     std::int32_t count = 0;
     try {
         bank::loadQuestionBank(QString(folder.path() + QLatin1Char('/')).toStdString(),

@@ -24,7 +24,7 @@ class TfrmMainProbe {
     std::int32_t questionCount() const { return w_.FQuestionCount; }
     std::int32_t orderCount() const { return w_.FOrderCount; }
     const std::vector<std::int32_t>& order() const { return w_.FOrder; }
-    const std::vector<TQuestionRecord>& questions() const { return w_.FQuestions; }
+    const bank::QuestionList& questions() const { return w_.FQuestions; }
     TQuizMode mode() const { return w_.FMode; }
     bool hasBackground() const { return w_.FBackground != nullptr; }
 

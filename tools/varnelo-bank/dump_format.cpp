@@ -6,6 +6,7 @@
 
 #include "engine/date_time.h"
 #include "engine/text_codec.h"
+#include "engine/utf8_text.h"
 #include "tools/varnelo-bank/tsv_escapes.h"
 
 namespace varnelo::bank_tool {
@@ -101,7 +102,7 @@ std::string formatField(const jet::Value& value, jet::ColumnType type) {
         return shortest(*real);
     }
     if (const auto* text = std::get_if<std::u16string>(&value)) {
-        return escapeField(jet::toUtf8(*text));
+        return escapeField(jet::utf8FromUtf16(*text));
     }
     if (const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&value)) {
         return type == ColumnType::GUID ? formatGuid(*bytes) : hex(*bytes, 0, bytes->size());

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The file format as the reader and the writer see it. What every version shares is a constant
+// here; what differs between Jet 3 (Access 97) and Jet 4.0 (Access 2000-2003) is a field of the
+// version's Format, chosen once from the header's version byte.
+namespace jet {
+
+// Page types (byte 0 of a page).
+inline constexpr std::uint8_t kPageHeader = 0x00;
+inline constexpr std::uint8_t kPageData = 0x01;
+inline constexpr std::uint8_t kPageTableDef = 0x02;
+inline constexpr std::uint8_t kPageUsageBitmap = 0x05;
+
+// Database header (page 0), in every version.
+inline constexpr std::size_t kHeaderEngineName = 0x04;  // "Standard Jet DB\0"
+inline constexpr std::size_t kHeaderVersion = 0x14;
+inline constexpr std::size_t kHeaderObscuredStart = 0x18;
+inline constexpr std::size_t kHeaderCodePage = 0x3C;
+inline constexpr std::size_t kHeaderDatabaseKey = 0x3E;
+inline constexpr std::size_t kHeaderPassword = 0x42;
+inline constexpr std::size_t kHeaderCreationDate = 0x72;          // Jet 4.0 only
+inline constexpr std::uint32_t kHeaderObscuringKey = 0x6B39DAC7;  // bytes C7 DA 39 6B
+
+// Every table definition starts with the catalog's, at this page.
+inline constexpr std::uint32_t kCatalogTableDefPage = 2;
+
+// Data page header fields placed alike in every version.
+inline constexpr std::size_t kDataFreeSpace = 2;
+inline constexpr std::size_t kDataOwner = 4;
+inline constexpr std::uint16_t kSlotDeleted = 0x8000;
+inline constexpr std::uint16_t kSlotOverflow = 0x4000;
+inline constexpr std::uint16_t kSlotOffsetMask = 0x1FFF;
+
+// Table definition pages: type, a byte, two bytes (free space in Jet 4.0), next page.
+inline constexpr std::size_t kTableDefNextPage = 4;
+inline constexpr std::size_t kTableDefPageHeader = 8;
+
+// Column descriptor flag: the value lives in the row's fixed area.
+inline constexpr std::uint8_t kColumnFixed = 0x01;
+
+struct Format {
+    const char* name;  // for messages
+    std::uint32_t version;
+    std::size_t pageSize;
+
+    // Page 0.
+    std::size_t headerObscuredLength;  // bytes from kHeaderObscuredStart under the fixed key
+    std::size_t headerPasswordLength;
+    bool passwordMaskedByDate;  // XORed with the creation date's whole days
+    // Texts, names and the password: UTF-16 (with Jet 4.0's compressed form), or bytes in the
+    // database's code page.
+    bool textInCodePage;
+
+    // Data pages.
+    std::size_t dataRowCount;  // u16: number of slots
+    std::size_t dataSlots;     // the slots, u16 each
+
+    // Table definition, offsets into the definition's bytes.
+    std::size_t defRowCount;
+    std::size_t defVarColumnCount;
+    std::size_t defColumnCount;
+    std::size_t defRealIndexCount;
+    std::size_t defOwnedPagesMap;
+    std::size_t defFreePagesMap;
+    std::size_t defHeaderEnd;      // the real index entries follow, then the columns
+    std::size_t defRealIndexSize;  // bytes of one real index entry
+
+    // Column descriptor, offsets into one descriptor.
+    std::size_t columnSize;
+    std::size_t columnNumber;
+    std::size_t columnVarIndex;
+    std::size_t columnPrecision;  // Numeric
+    std::size_t columnScale;      // Numeric
+    std::size_t columnFlags;
+    std::size_t columnFixedOffset;
+    std::size_t columnLength;
+    std::size_t columnNameLength;  // bytes of the length before each column name
+
+    // Rows: the column count, the variable-offset count and each offset take this many bytes;
+    // one-byte offsets reach past 255 through the jump table (Jet 3).
+    std::size_t rowNumberSize;
+};
+
+inline constexpr Format kJet3{
+    .name = "Jet 3",
+    .version = 0,
+    .pageSize = 2048,
+    .headerObscuredLength = 126,
+    .headerPasswordLength = 20,
+    .passwordMaskedByDate = false,
+    .textInCodePage = true,
+    .dataRowCount = 8,
+    .dataSlots = 10,
+    .defRowCount = 12,
+    .defVarColumnCount = 23,
+    .defColumnCount = 25,
+    .defRealIndexCount = 31,
+    .defOwnedPagesMap = 35,
+    .defFreePagesMap = 39,
+    .defHeaderEnd = 43,
+    .defRealIndexSize = 8,
+    .columnSize = 18,
+    .columnNumber = 1,
+    .columnVarIndex = 3,
+    .columnPrecision = 11,
+    .columnScale = 12,
+    .columnFlags = 13,
+    .columnFixedOffset = 14,
+    .columnLength = 16,
+    .columnNameLength = 1,
+    .rowNumberSize = 1,
+};
+
+inline constexpr Format kJet4{
+    .name = "Jet 4.0",
+    .version = 1,
+    .pageSize = 4096,
+    .headerObscuredLength = 128,
+    .headerPasswordLength = 40,
+    .passwordMaskedByDate = true,
+    .textInCodePage = false,
+    .dataRowCount = 12,
+    .dataSlots = 14,
+    .defRowCount = 16,
+    .defVarColumnCount = 43,
+    .defColumnCount = 45,
+    .defRealIndexCount = 51,
+    .defOwnedPagesMap = 55,
+    .defFreePagesMap = 59,
+    .defHeaderEnd = 63,
+    .defRealIndexSize = 12,
+    .columnSize = 25,
+    .columnNumber = 5,
+    .columnVarIndex = 7,
+    .columnPrecision = 11,
+    .columnScale = 12,
+    .columnFlags = 15,
+    .columnFixedOffset = 21,
+    .columnLength = 23,
+    .columnNameLength = 2,
+    .rowNumberSize = 2,
+};
+
+// The format of the version the header records, or null for a version this program cannot
+// read.
+inline const Format* formatForVersion(std::uint32_t version) {
+    if (version == kJet3.version) return &kJet3;
+    if (version == kJet4.version) return &kJet4;
+    return nullptr;
+}
+
+}  // namespace jet
