@@ -117,6 +117,9 @@ TEST(BankFile, ForceKeepsPermissionBitsAndWritesThroughASymbolicLink) {
 // A bank padded far past its content (as a damaged or hostile file may be) is read in memory
 // that follows the content: the limit is less than the file's size.
 TEST(BankFile, APaddedBankIsReadInMemoryThatFollowsItsContent) {
+#ifdef VARNELO_SANITIZED
+    GTEST_SKIP() << "a sanitized program cannot run under an address-space limit";
+#endif
     const testsupport::TempFolder folder;
     const fs::path dir = folder.path();
     writeQuestions(dir / "in.csv", 300);

@@ -41,7 +41,9 @@ TEST(BankToolProcess, ExitCodesAndRoundTrip) {
 
 struct ShellCase {
     const char* name;
-    std::string command;  // {tool} and {dir} are filled in; standard error is captured
+    // {tool} and {dir} are filled in, {limit} with an address-space limit (none when
+    // sanitized); standard error is captured.
+    std::string command;
     std::string message;  // the whole of standard error
 };
 
@@ -63,10 +65,9 @@ const ShellCase kFailures[] = {
      "无法读取输入（不是可读的文件，或读取出错）。没有生成题库。\n"},
     {"input_file_a_directory", "{tool} create {dir}/new.mdb {dir}",
      "无法读取输入（不是可读的文件，或读取出错）。没有生成题库。\n"},
-    {"endless_input_in_bounded_memory", "ulimit -v 600000; {tool} create {dir}/new.mdb </dev/zero",
+    {"endless_input_in_bounded_memory", "{limit}{tool} create {dir}/new.mdb </dev/zero",
      "第 1 行太长（超过 64 MB），题库的文本放不下。没有生成题库。\n"},
-    {"endless_password_file",
-     "ulimit -v 600000; {tool} check {dir}/bank.mdb --password-file /dev/zero",
+    {"endless_password_file", "{limit}{tool} check {dir}/bank.mdb --password-file /dev/zero",
      "密码文件的第一行太长（密码最多 20 个字符）：/dev/zero\n"},
 };
 
@@ -85,6 +86,11 @@ TEST_P(BankToolFailure, SaysWhyAndExitsWithOne) {
             command.replace(at, key.size(), value);
     };
     fill("{tool}", "'" VARNELO_BANK_TOOL "'");
+#ifdef VARNELO_SANITIZED
+    fill("{limit}", "");
+#else
+    fill("{limit}", "ulimit -v 600000; ");
+#endif
     fill("{dir}", dir.string());
     const fs::path err = dir / "err.txt";
     EXPECT_EQ(exitCodeOf("(" + command + ") 2>'" + err.string() + "'"), 1);
