@@ -1,8 +1,9 @@
 # Builds the shipped bank from the question source. Run by the build as
-#   cmake -DTOOL=varnelo-bank -DSOURCE=questions.csv -DBANK=db21.mdb -P make_bank.cmake
+#   cmake -DTOOL=varnelo-bank -DSOURCE=questions.csv -DBANK=db21.mdb [-DEMULATOR=wine]
+#         -P make_bank.cmake
 # The tool takes the source on standard input and the build's password setting as its default,
 # so the password never appears on a command line.
-execute_process(COMMAND ${TOOL} create ${BANK} --force
+execute_process(COMMAND ${EMULATOR} ${TOOL} create ${BANK} --force
                 INPUT_FILE ${SOURCE}
                 RESULT_VARIABLE result)
 if(NOT result EQUAL 0)

@@ -1,6 +1,6 @@
 // Files written by our writer must read back identically in the two independent readers:
 // Debian's mdbtools (mdb-export) and npm's mdb-reader. In CI both must be installed; elsewhere
-// a missing peer skips its test.
+// a missing peer skips its test, and so does a Windows build, which has neither.
 
 #include <gtest/gtest.h>
 
@@ -112,6 +112,13 @@ std::string expectedDump(const jet::NewTable& table) {
 
 class PeerCrossCheck : public testing::TestWithParam<Sample> {
   protected:
+    void SetUp() override {
+#if defined(_WIN32)
+        GTEST_SKIP() << "mdbtools and node's mdb-reader are Linux peers driven through a POSIX "
+                        "shell: the Linux test suite runs these checks";
+#endif
+    }
+
     fs::path writeSample() {
         const fs::path file = folder_.path() / (GetParam().name + ".mdb");
         jet::WriteOptions options = GetParam().options;

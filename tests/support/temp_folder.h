@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace testsupport {
@@ -14,7 +15,14 @@ namespace testsupport {
 class TempFolder {
   public:
     // `leaf` is the last component of the folder's name, so tests can put odd characters there.
-    explicit TempFolder(const std::string& leaf = "t") {
+    // On Windows the characters its file names cannot hold are left out; the rest of the name
+    // still tests what it was chosen for.
+    explicit TempFolder(std::string leaf = "t") {
+#if defined(_WIN32)
+        std::erase_if(leaf, [](char c) {
+            return std::string_view("<>:\"|?*").find(c) != std::string_view::npos;
+        });
+#endif
         static std::atomic<unsigned> counter{0};
         const std::string unique =
             "varnelo-" + std::to_string(std::random_device{}()) + "-" + std::to_string(counter++);

@@ -170,7 +170,7 @@ TEST_F(BankToolTest, CreateProtectsWithTheChosenOrTheDefaultPassword) {
     ASSERT_EQ(run({"create", path("default.mdb")}, input).exitCode, 0);
     ASSERT_EQ(run({"create", path("chosen.mdb"), "--password", "诗词2024"}, input).exitCode, 0);
     ASSERT_EQ(run({"create", path("none.mdb"), "--password="}, input).exitCode, 0);
-    std::ofstream(path("secret.txt")) << "文件密码\r\nsecond line ignored\n";
+    std::ofstream(dir_ / "secret.txt", std::ios::binary) << "文件密码\r\nsecond line ignored\n";
     ASSERT_EQ(
         run({"create", path("file.mdb"), "--password-file", path("secret.txt")}, input).exitCode,
         0);

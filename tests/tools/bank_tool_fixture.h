@@ -28,7 +28,11 @@ class BankToolTest : public testing::Test {
         return {code, out.str(), err.str()};
     }
 
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    // A file in the test's folder, as UTF-8 as the tool takes its arguments.
+    std::string path(const std::string& name) const {
+        const std::u8string text = (dir_ / name).u8string();
+        return std::string(text.begin(), text.end());
+    }
 
     // The rows of table `questions` of a bank.
     std::vector<std::vector<jet::Value>> rowsOf(const std::string& name,

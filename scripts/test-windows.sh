@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the Windows programs (scripts/build-windows.sh) and runs their test suite under wine.
+# Extra arguments go to ctest, e.g. scripts/test-windows.sh -R engine_
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/build-windows.sh
+
+export WINEPREFIX=$PWD/build-windows/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+unset DISPLAY WAYLAND_DISPLAY
+# One wine server and one set of wine's own background services for the whole run, stopped at
+# the end. The services start here, away from ctest's output pipes: started by the first test
+# they would hold those pipes open and ctest would wait for them for ever.
+wineserver --persistent
+trap 'wineserver --kill' EXIT
+wine wineboot </dev/null >/dev/null 2>&1
+
+ctest --test-dir build-windows --output-on-failure -j"$(nproc)" "$@"
