@@ -15,6 +15,8 @@
 
 #if defined(__GLIBC__)
 #include <iconv.h>
+#elif defined(_WIN32)
+#include <windows.h>
 #endif
 
 #include "engine/jet_database.h"
@@ -96,6 +98,18 @@ bool encodesInGbk(std::u16string_view text) {
     iconv_close(converter);
     return result == 0 && inLeft == 0;
 }
+#elif defined(_WIN32)
+// Whether Windows' code page 936 has a code for every character of the text, taken as it is
+// (no nearest look-alike).
+bool encodesInGbk(std::u16string_view text) {
+    if (text.empty()) return true;
+    const std::wstring wide(text.begin(), text.end());
+    BOOL usedDefault = FALSE;
+    const int size =
+        WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                            nullptr, 0, nullptr, &usedDefault);
+    return size > 0 && !usedDefault;
+}
 #endif
 
 // Builds the bank once from data/questions.csv, as the build does, and reads it back.
@@ -150,7 +164,7 @@ TEST_F(ShippedBank, NoQuestionOrAnswerIsEmpty) {
     }
 }
 
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) || defined(_WIN32)
 // The check must be able to fail: U+30FB, the corpus's own middle dot, has no GBK code, while
 // U+00B7, which the bank uses instead, has one.
 TEST(GbkCheck, TellsTheTwoMiddleDotsApart) {
@@ -161,7 +175,7 @@ TEST(GbkCheck, TellsTheTwoMiddleDotsApart) {
 #endif
 
 TEST_F(ShippedBank, EveryTextHasAGbkCode) {
-#if defined(__GLIBC__)
+#if defined(__GLIBC__) || defined(_WIN32)
     for (const Question& q : questions_) {
         EXPECT_TRUE(encodesInGbk(q.question))
             << "ID " << q.id << ": " << jet::utf8FromUtf16(q.question);
@@ -169,7 +183,7 @@ TEST_F(ShippedBank, EveryTextHasAGbkCode) {
             << "ID " << q.id << ": " << jet::utf8FromUtf16(q.answer);
     }
 #else
-    GTEST_SKIP() << "needs glibc's iconv";
+    GTEST_SKIP() << "needs glibc's iconv or Windows' code pages";
 #endif
 }
 

@@ -7,6 +7,10 @@
 
 #include <string>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace {
 
 using namespace std::string_literals;
@@ -20,9 +24,6 @@ struct Case {
 
 const Case kCases[] = {
     {"GBK", codepage::kGbk, "\xD6\xD0\xCE\xC4 ab", "中文 ab"},
-    {"GB18030 four-byte form beyond the BMP", codepage::kGb18030, "\x95\x32\x82\x36",
-     "\xF0\xA0\x80\x80"},
-    {"GB18030 two-byte form", codepage::kGb18030, "\xB4\xBA\xCF\xFE", "春晓"},
     {"Western: euro sign and e acute", codepage::kWestern, "\x80\xE9", "€é"},
     {"UTF-16LE with a surrogate pair", codepage::kUtf16Le, "\x00\x4E\x3D\xD8\x02\xDE"s,
      "一\xF0\x9F\x98\x82"},
@@ -32,13 +33,28 @@ const Case kCases[] = {
     {"empty", codepage::kGbk, "", ""},
 };
 
+void expectConverts(const Case& c) {
+    SCOPED_TRACE(c.what);
+    const auto utf8 = codepage::toUtf8(c.bytes, c.codePage);
+    ASSERT_TRUE(utf8.has_value());
+    EXPECT_EQ(*utf8, c.utf8);
+}
+
 TEST(CodePageTest, ConvertsEachCodePage) {
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(c.what);
-        const auto utf8 = codepage::toUtf8(c.bytes, c.codePage);
-        ASSERT_TRUE(utf8.has_value());
-        EXPECT_EQ(*utf8, c.utf8);
-    }
+    for (const Case& c : kCases) expectConverts(c);
+}
+
+TEST(CodePageTest, ConvertsGb18030) {
+#if defined(_WIN32)
+    // Windows has GB18030; wine 8, which runs the Windows build's tests here, does not.
+    if (!IsValidCodePage(codepage::kGb18030))
+        GTEST_SKIP() << "this system has no GB18030 code page";
+#endif
+    expectConverts({"GB18030 four-byte form beyond the BMP", codepage::kGb18030, "\x95\x32\x82\x36",
+                    "\xF0\xA0\x80\x80"});
+    expectConverts({"GB18030 two-byte form", codepage::kGb18030, "\xB4\xBA\xCF\xFE", "春晓"});
+    EXPECT_FALSE(codepage::toUtf8("\x95\x32\x82", codepage::kGb18030).has_value())
+        << "four-byte form cut off";
 }
 
 TEST(CodePageTest, RefusesWhatIsNotTextInTheCodePage) {
@@ -48,7 +64,6 @@ TEST(CodePageTest, RefusesWhatIsNotTextInTheCodePage) {
         std::string bytes;
     } cases[] = {
         {"GBK lead byte cut off at the end", codepage::kGbk, "\xD6\xD0\xCE"},
-        {"GB18030 four-byte form cut off", codepage::kGb18030, "\x95\x32\x82"},
         {"UTF-8 with a stray continuation byte", codepage::kUtf8, "a\x80z"},
         {"UTF-16 with an odd byte count", codepage::kUtf16Le, "\x41\x00\x42"},
         {"a lone UTF-16 surrogate", codepage::kUtf16Le, "\x3D\xD8\x41\x00"},
