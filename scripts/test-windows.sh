@@ -11,7 +11,8 @@ unset DISPLAY WAYLAND_DISPLAY
 # One wine server and one set of wine's own background services for the whole run, stopped at
 # the end. The services start here, away from ctest's output pipes: started by the first test
 # they would hold those pipes open and ctest would wait for them for ever.
-wineserver --persistent
+wineserver --wait  # a server the build started, still lingering
+wineserver --persistent </dev/null >/dev/null 2>&1
 trap 'wineserver --kill' EXIT
 wine wineboot </dev/null >/dev/null 2>&1
 
