@@ -2,6 +2,7 @@
 // UTF-16 with one (Excel's "Unicode text"), and GB18030/GBK (Excel's CSV on Chinese Windows).
 
 #include "platform/codepage/code_page.h"
+#include "tests/support/code_pages.h"
 #include "tests/tools/bank_tool_fixture.h"
 
 namespace {
@@ -94,6 +95,10 @@ const EncodingCase kCases[] = {
 class CreateDecodes : public BankToolTest, public testing::WithParamInterface<EncodingCase> {};
 
 TEST_P(CreateDecodes, FromStandardInputAndFromAFile) {
+    if (GetParam().notice.find("GB18030") != std::string::npos &&
+        testsupport::systemLacksGb18030()) {
+        GTEST_SKIP() << testsupport::kNoGb18030;
+    }
     writeFile("input.txt", GetParam().input);
     for (const bool fromFile : {false, true}) {
         std::vector<std::string> args{"create", path("bank.mdb"),
@@ -114,6 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, CreateDecodes, testing::ValuesIn(kCases),
 // Text that reads as UTF-8 for more than a block and then is not: the whole input is GB18030,
 // read again from the start, also from standard input.
 TEST_F(BankToolTest, CreateStartsAgainAsGb18030WhenUtf8FailsLate) {
+    if (testsupport::systemLacksGb18030()) GTEST_SKIP() << testsupport::kNoGb18030;
     const std::string looksLikeUtf8 = "\xC2\xA0";  // U+00A0 in UTF-8, a GBK character too
     const std::string input =
         kHeader + "1," + looksLikeUtf8 + ",a\n" + asciiRows(2, 100000) + "0," + kNiHao + ",a\n";
@@ -162,6 +168,10 @@ class CreateRefusesEncoding : public BankToolTest,
                               public testing::WithParamInterface<BadEncoding> {};
 
 TEST_P(CreateRefusesEncoding, NamingTheLine) {
+    if (GetParam().message.find("GB18030") != std::string::npos &&
+        testsupport::systemLacksGb18030()) {
+        GTEST_SKIP() << testsupport::kNoGb18030;
+    }
     std::vector<std::string> args{"create", path("bank.mdb")};
     args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
     const Result result = run(args, GetParam().input);

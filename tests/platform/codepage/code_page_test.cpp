@@ -7,9 +7,7 @@
 
 #include <string>
 
-#if defined(_WIN32)
-#include <windows.h>
-#endif
+#include "tests/support/code_pages.h"
 
 namespace {
 
@@ -45,11 +43,7 @@ TEST(CodePageTest, ConvertsEachCodePage) {
 }
 
 TEST(CodePageTest, ConvertsGb18030) {
-#if defined(_WIN32)
-    // Windows has GB18030; wine 8, which runs the Windows build's tests here, does not.
-    if (!IsValidCodePage(codepage::kGb18030))
-        GTEST_SKIP() << "this system has no GB18030 code page";
-#endif
+    if (testsupport::systemLacksGb18030()) GTEST_SKIP() << testsupport::kNoGb18030;
     expectConverts({"GB18030 four-byte form beyond the BMP", codepage::kGb18030, "\x95\x32\x82\x36",
                     "\xF0\xA0\x80\x80"});
     expectConverts({"GB18030 two-byte form", codepage::kGb18030, "\xB4\xBA\xCF\xFE", "春晓"});
