@@ -197,6 +197,10 @@ TEST_P(PeerCrossCheck, MdbReaderReadsTheSameRowsAndPassword) {
 // An Access 97 (Jet 3) file assembled by hand: mdb-export, which reads Jet 3 and converts the
 // database's code page itself, must see what our reader sees.
 TEST(PeerCrossCheckJet3, MdbExportReadsTheSameRows) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "mdbtools is a Linux peer driven through a POSIX shell: the Linux test suite "
+                    "runs this check";
+#endif
     if (!commandWorks("command -v mdb-export")) {
         if (inCi()) FAIL() << "mdb-export (Debian package mdbtools) is missing";
         GTEST_SKIP() << "mdb-export is not installed";
