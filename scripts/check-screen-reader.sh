@@ -15,20 +15,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(orca speech-dispatcher at-spi2-core dbus dbus-x11 openbox xvfb xdotool x11-utils)
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$p")
-    fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    sudo_cmd=()
-    if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo_cmd[@]}" apt-get update -qq
-    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+scripts/install-packages.sh "${packages[@]}"
 
 program="${1:-build/bin/varnelo}"
 if [ ! -x "$program" ] || [ ! -x "$(dirname "$program")/varnelo-bank" ]; then

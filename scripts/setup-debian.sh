@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing need on Debian 12. Idempotent and quiet: packages
-# already present are not touched. Uses apt as root, sudo otherwise.
+# Installs what building, running and testing need on Debian 12, through install-packages.sh:
+# packages already present are not touched.
 set -euo pipefail
 
 packages=(
@@ -21,21 +21,4 @@ if [ "${1:-}" = "--package" ]; then
     packages=(cmake g++ make pkg-config qt6-base-dev python3 dpkg-dev file)
 fi
 
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        # nodejs/npm may come from elsewhere; a working node is enough
-        if [ "$p" = nodejs ] && command -v node >/dev/null; then continue; fi
-        if [ "$p" = npm ] && command -v npm >/dev/null; then continue; fi
-        missing+=("$p")
-    fi
-done
-
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    sudo_cmd=()
-    if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo_cmd[@]}" apt-get update -qq
-    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+"$(dirname "$0")/install-packages.sh" "${packages[@]}"
