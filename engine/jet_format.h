@@ -21,11 +21,24 @@ inline constexpr std::size_t kHeaderObscuredStart = 0x18;
 inline constexpr std::size_t kHeaderCodePage = 0x3C;
 inline constexpr std::size_t kHeaderDatabaseKey = 0x3E;
 inline constexpr std::size_t kHeaderPassword = 0x42;
+inline constexpr std::size_t kHeaderDefaultSortOrder = 0x6E;
 inline constexpr std::size_t kHeaderCreationDate = 0x72;          // Jet 4.0 only
 inline constexpr std::uint32_t kHeaderObscuringKey = 0x6B39DAC7;  // bytes C7 DA 39 6B
+inline constexpr char kJetEngineName[16] = "Standard Jet DB";     // with its NUL
+inline constexpr char kAceEngineName[16] = "Standard ACE DB";     // Access 2007 and later
+// The "General" sort order (a locale id), in the header and on text columns.
+inline constexpr std::uint16_t kGeneralSortOrder = 1033;
 
-// Every table definition starts with the catalog's, at this page.
+// The catalog, MSysObjects: its table definition is always at this page. Its Type column
+// (under the mask) tells tables from other objects; Flags marks system objects; the low three
+// bytes of Id are the page of a table's definition.
 inline constexpr std::uint32_t kCatalogTableDefPage = 2;
+inline constexpr std::int64_t kCatalogTypeMask = 0x7F;
+inline constexpr std::int64_t kCatalogTypeTable = 1;
+inline constexpr std::int64_t kCatalogTypeContainer = 3;
+inline constexpr std::uint32_t kCatalogFlagSystem = 0x80000000;
+inline constexpr std::uint32_t kCatalogFlagHidden = 0x00000002;
+inline constexpr std::uint32_t kCatalogIdPageMask = 0x00FFFFFF;
 
 // Data page header fields placed alike in every version.
 inline constexpr std::size_t kDataFreeSpace = 2;
@@ -34,12 +47,39 @@ inline constexpr std::uint16_t kSlotDeleted = 0x8000;
 inline constexpr std::uint16_t kSlotOverflow = 0x4000;
 inline constexpr std::uint16_t kSlotOffsetMask = 0x1FFF;
 
-// Table definition pages: type, a byte, two bytes (free space in Jet 4.0), next page.
+// Table definition pages: type, a byte, two bytes (free space in Jet 4.0), next page. A
+// definition longer than a page goes on in continuation pages, each with this header again.
+inline constexpr std::size_t kTableDefFreeSpace = 2;
 inline constexpr std::size_t kTableDefNextPage = 4;
 inline constexpr std::size_t kTableDefPageHeader = 8;
+inline constexpr std::size_t kTableDefLength = 8;      // u32: logical bytes up to the closing FF FF
+inline constexpr std::uint8_t kTableDefUser = 0x4E;    // table type byte
+inline constexpr std::uint8_t kTableDefSystem = 0x53;  // table type byte
+inline constexpr std::size_t kMaxColumns = 255;
 
-// Column descriptor flag: the value lives in the row's fixed area.
+// Column descriptor flags: the value lives in the row's fixed area (whatever its type); the
+// column may be updated.
 inline constexpr std::uint8_t kColumnFixed = 0x01;
+inline constexpr std::uint8_t kColumnUpdatable = 0x02;
+
+// Long values (Memo, OLE). The row holds a 12-byte field: a 32-bit length whose top two bits
+// are the kind, a page/row pointer, four reserved bytes. Inline data follows the field in the
+// row; one-row data is the whole long-value row the pointer names; a chain is rows that each
+// start with the pointer to the next.
+inline constexpr std::size_t kLongValueField = 12;
+inline constexpr std::uint32_t kLongValueLengthMask = 0x3FFFFFFF;
+inline constexpr std::uint32_t kLongValueKindMask = 0xC0000000;
+inline constexpr std::uint32_t kLongValueInline = 0x80000000;
+inline constexpr std::uint32_t kLongValueOneRow = 0x40000000;
+inline constexpr std::uint32_t kLongValueChain = 0x00000000;
+inline constexpr std::size_t kLongValueChainLink = 4;
+inline constexpr std::uint32_t kLongValuePageOwner = 0x4C41564C;  // "LVAL"
+
+// Usage maps: the map row's first byte says whether the bitmap follows inline (after the
+// first page it counts from) or the row lists pages that hold the bitmap after their header.
+inline constexpr std::uint8_t kUsageMapInline = 0x00;
+inline constexpr std::uint8_t kUsageMapReference = 0x01;
+inline constexpr std::size_t kUsageBitmapPageHeader = 4;
 
 struct Format {
     const char* name;  // for messages
@@ -60,8 +100,12 @@ struct Format {
 
     // Table definition, offsets into the definition's bytes.
     std::size_t defRowCount;
+    std::size_t defAutonumber;
+    std::size_t defTableType;
+    std::size_t defMaxColumns;
     std::size_t defVarColumnCount;
     std::size_t defColumnCount;
+    std::size_t defLogicalIndexCount;
     std::size_t defRealIndexCount;
     std::size_t defOwnedPagesMap;
     std::size_t defFreePagesMap;
@@ -72,6 +116,7 @@ struct Format {
     std::size_t columnSize;
     std::size_t columnNumber;
     std::size_t columnVarIndex;
+    std::size_t columnSortOrder;  // Text, Memo
     std::size_t columnPrecision;  // Numeric
     std::size_t columnScale;      // Numeric
     std::size_t columnFlags;
@@ -95,8 +140,12 @@ inline constexpr Format kJet3{
     .dataRowCount = 8,
     .dataSlots = 10,
     .defRowCount = 12,
+    .defAutonumber = 16,
+    .defTableType = 20,
+    .defMaxColumns = 21,
     .defVarColumnCount = 23,
     .defColumnCount = 25,
+    .defLogicalIndexCount = 27,
     .defRealIndexCount = 31,
     .defOwnedPagesMap = 35,
     .defFreePagesMap = 39,
@@ -105,6 +154,7 @@ inline constexpr Format kJet3{
     .columnSize = 18,
     .columnNumber = 1,
     .columnVarIndex = 3,
+    .columnSortOrder = 9,
     .columnPrecision = 11,
     .columnScale = 12,
     .columnFlags = 13,
@@ -125,8 +175,12 @@ inline constexpr Format kJet4{
     .dataRowCount = 12,
     .dataSlots = 14,
     .defRowCount = 16,
+    .defAutonumber = 20,
+    .defTableType = 40,
+    .defMaxColumns = 41,
     .defVarColumnCount = 43,
     .defColumnCount = 45,
+    .defLogicalIndexCount = 47,
     .defRealIndexCount = 51,
     .defOwnedPagesMap = 55,
     .defFreePagesMap = 59,
@@ -135,6 +189,7 @@ inline constexpr Format kJet4{
     .columnSize = 25,
     .columnNumber = 5,
     .columnVarIndex = 7,
+    .columnSortOrder = 11,
     .columnPrecision = 11,
     .columnScale = 12,
     .columnFlags = 15,
@@ -143,6 +198,15 @@ inline constexpr Format kJet4{
     .columnNameLength = 2,
     .rowNumberSize = 2,
 };
+
+// Jet 4.0 alone: a constant found in every table definition and every column descriptor, the
+// column number written twice in a descriptor, and the extra flags that allow compressed text.
+inline constexpr std::size_t kJet4DefMagic = 12;
+inline constexpr std::size_t kJet4ColumnMagic = 1;
+inline constexpr std::uint32_t kJet4Magic = 1625;
+inline constexpr std::size_t kJet4ColumnNumberAgain = 9;
+inline constexpr std::size_t kJet4ColumnExtraFlags = 16;
+inline constexpr std::uint8_t kJet4CompressedText = 0x01;
 
 // The format of the version the header records, or null for a version this program cannot
 // read.

@@ -42,13 +42,16 @@ std::uint32_t pickDatabaseKey() {
 }
 
 TableLayout userLayout(const NewTable& table) {
-    std::vector<ColumnDef> columns;
+    std::vector<ColumnInfo> columns;
     for (const NewColumn& column : table.columns) {
-        const std::uint16_t length =
-            column.type == ColumnType::Text ? static_cast<std::uint16_t>(column.textLength * 2) : 0;
-        columns.push_back({column.name, column.type, length});
+        ColumnInfo& info = columns.emplace_back();
+        info.name = column.name;
+        info.type = column.type;
+        if (column.type == ColumnType::Text) {
+            info.length = static_cast<std::uint16_t>(column.textLength * 2);
+        }
     }
-    return layOutColumns(std::move(columns));
+    return layOutColumns(columns);
 }
 
 // Map rows are reserved before the pages they describe exist: every row has the same size,
@@ -96,7 +99,8 @@ struct TableParts {
 
     static std::size_t mapRowsNeeded(const TableLayout& layout) {
         std::size_t count = 2;
-        for (const ColumnDef& column : layout.columns) count += isLongValue(column.type) ? 2 : 0;
+        for (const ColumnDef& column : layout.columns)
+            count += isLongValue(column.info.type) ? 2 : 0;
         return count;
     }
 
@@ -105,11 +109,11 @@ struct TableParts {
         ownedMap = maps.reserve();
         freeMap = maps.reserve();
         for (const ColumnDef& column : layout.columns) {
-            if (isLongValue(column.type)) {
+            if (isLongValue(column.info.type)) {
                 const std::size_t owned = maps.reserve();
                 const std::size_t free = maps.reserve();
                 longValueColumns.push_back(
-                    {column.number, owned, free, std::make_unique<LongValueWriter>(file)});
+                    {column.info.number, owned, free, std::make_unique<LongValueWriter>(file)});
                 writerByColumn.push_back(longValueColumns.back().writer.get());
             } else {
                 writerByColumn.push_back(nullptr);

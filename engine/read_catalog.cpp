@@ -15,10 +15,7 @@ namespace jet::read {
 
 namespace {
 
-constexpr std::int64_t kTypeMask = 0x7F;
-constexpr std::int64_t kTypeTable = 1;
-constexpr std::int64_t kSystemFlags = 0x80000002;
-constexpr std::uint32_t kPageMask = 0x00FFFFFF;
+constexpr std::int64_t kSystemFlags = kCatalogFlagSystem | kCatalogFlagHidden;
 
 char16_t foldAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? c + (u'a' - u'A') : c; }
 
@@ -72,12 +69,13 @@ std::vector<CatalogTable> readCatalog(const PageSource& source) {
     while (scan.next(row)) {
         decoder.decodeSome(row, which, values);
         if (isNull(values[0]) || isNull(values[1]) || isNull(values[2])) continue;
-        if ((std::get<std::int64_t>(values[2]) & kTypeMask) != kTypeTable) continue;
+        if ((std::get<std::int64_t>(values[2]) & kCatalogTypeMask) != kCatalogTypeTable) continue;
         const std::int64_t flagBits =
             flags && !isNull(values[3]) ? std::get<std::int64_t>(values[3]) : 0;
-        tables.push_back({std::get<std::u16string>(std::move(values[1])),
-                          static_cast<std::uint32_t>(std::get<std::int64_t>(values[0])) & kPageMask,
-                          (flagBits & kSystemFlags) != 0});
+        tables.push_back(
+            {std::get<std::u16string>(std::move(values[1])),
+             static_cast<std::uint32_t>(std::get<std::int64_t>(values[0])) & kCatalogIdPageMask,
+             (flagBits & kSystemFlags) != 0});
     }
     return tables;
 }

@@ -1,12 +1,11 @@
 #include "engine/read_header.h"
 
 #include <array>
-#include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "engine/byte_order.h"
 #include "engine/jet_error.h"
+#include "engine/password_mask.h"
 #include "engine/rc4.h"
 #include "engine/read_errors.h"
 #include "engine/text_codec.h"
@@ -15,21 +14,8 @@ namespace jet::read {
 
 namespace {
 
-constexpr char kJetEngine[] = "Standard Jet DB";  // 15 characters and a NUL
-constexpr char kAceEngine[] = "Standard ACE DB";
-
 bool engineNameIs(std::span<const std::uint8_t> page0, const char (&name)[16]) {
     return std::memcmp(page0.data() + kHeaderEngineName, name, sizeof name) == 0;
-}
-
-// The password mask comes from the creation date, which a hostile file may fill with NaN or a
-// huge number; converting those to an integer would be undefined, so clamp first.
-std::uint32_t passwordMask(double creationDate) {
-    if (std::isnan(creationDate)) return 0;
-    constexpr double lo = std::numeric_limits<std::int32_t>::min();
-    constexpr double hi = std::numeric_limits<std::int32_t>::max();
-    const double clamped = creationDate < lo ? lo : (creationDate > hi ? hi : creationDate);
-    return static_cast<std::uint32_t>(static_cast<std::int32_t>(std::trunc(clamped)));
 }
 
 // Jet 3 texts are in the code page the header records. Only the Windows ANSI code pages are
@@ -41,13 +27,14 @@ unsigned textCodePage(unsigned recorded) {
     return ansi ? recorded : 1252;
 }
 
-// Jet 4.0: UTF-16, each byte masked with the creation date's whole days.
-std::u16string jet4Password(const std::uint8_t* stored, std::uint32_t mask) {
+// Jet 4.0: UTF-16, masked with the creation date.
+std::u16string jet4Password(const std::uint8_t* stored, double creationDate) {
+    std::array<std::uint8_t, kJet4.headerPasswordLength> field;
+    std::memcpy(field.data(), stored, field.size());
+    applyPasswordMask(field, creationDate);
     std::u16string password;
-    for (std::size_t i = 0; i + 1 < kJet4.headerPasswordLength; i += 2) {
-        const auto lo = static_cast<std::uint8_t>(stored[i] ^ (mask >> (8 * (i % 4))));
-        const auto hi = static_cast<std::uint8_t>(stored[i + 1] ^ (mask >> (8 * ((i + 1) % 4))));
-        const auto unit = static_cast<char16_t>(lo | (hi << 8));
+    for (std::size_t i = 0; i + 1 < field.size(); i += 2) {
+        const auto unit = static_cast<char16_t>(loadU16(&field[i]));
         if (unit == 0) break;
         password += unit;
     }
@@ -64,10 +51,10 @@ std::u16string jet3Password(const std::uint8_t* stored, unsigned codePage) {
 }  // namespace
 
 DatabaseHeader readHeader(std::span<const std::uint8_t> page0) {
-    if (page0[0] == kPageHeader && engineNameIs(page0, kAceEngine)) {
+    if (page0[0] == kPageHeader && engineNameIs(page0, kAceEngineName)) {
         throwNotReadable("这是 Access 2007 或更新版本的 ACCDB 文件");
     }
-    if (page0[0] != kPageHeader || !engineNameIs(page0, kJetEngine)) {
+    if (page0[0] != kPageHeader || !engineNameIs(page0, kJetEngineName)) {
         throwNotReadable("文件头不是 Access 数据库的文件头");
     }
     const std::uint32_t version = loadU32(page0.data() + kHeaderVersion);
@@ -85,8 +72,7 @@ DatabaseHeader readHeader(std::span<const std::uint8_t> page0) {
     header.format = format;
     header.databaseKey = loadU32(at(kHeaderDatabaseKey));
     if (format->passwordMaskedByDate) {
-        header.password =
-            jet4Password(at(kHeaderPassword), passwordMask(loadF64(at(kHeaderCreationDate))));
+        header.password = jet4Password(at(kHeaderPassword), loadF64(at(kHeaderCreationDate)));
     } else {
         header.codePage = textCodePage(loadU16(at(kHeaderCodePage)));
         header.password = jet3Password(at(kHeaderPassword), header.codePage);

@@ -8,22 +8,14 @@
 
 namespace jet::read {
 
-namespace {
-
-constexpr std::uint32_t kKindOneRow = 0x40000000;
-constexpr std::uint32_t kKindChain = 0x00000000;
-constexpr std::size_t kChainLink = 4;
-
-}  // namespace
-
 LongValueReader::LongValueReader(const PageSource& source, ReadBudget& budget)
     : source_(source), budget_(budget) {}
 
 std::span<const std::uint8_t> LongValueReader::readStored(const RowRef& row,
                                                           std::span<const std::uint8_t> field) {
-    if (field.size() < kFieldHeader) throwDamagedRow(row.page, row.row, "长值字段太短");
+    if (field.size() < kLongValueField) throwDamagedRow(row.page, row.row, "长值字段太短");
     const std::uint32_t header = loadU32(field.data());
-    const std::uint32_t length = header & kLengthMask;
+    const std::uint32_t length = header & kLongValueLengthMask;
     const std::uint32_t pointer = loadU32(field.data() + 4);
     if (length > source_.fileSize()) {
         throwDamagedRow(row.page, row.row,
@@ -31,20 +23,20 @@ std::span<const std::uint8_t> LongValueReader::readStored(const RowRef& row,
     }
     budget_.charge(length, row);
 
-    switch (header & kKindMask) {
-        case kKindInline:
-            if (kFieldHeader + std::size_t{length} > field.size()) {
+    switch (header & kLongValueKindMask) {
+        case kLongValueInline:
+            if (kLongValueField + std::size_t{length} > field.size()) {
                 throwDamagedRow(row.page, row.row, "行内长值超出了字段");
             }
-            return field.subspan(kFieldHeader, length);
-        case kKindOneRow: {
+            return field.subspan(kLongValueField, length);
+        case kLongValueOneRow: {
             const RowRef data = rowAt(pointer, "长值");
             if (data.bytes.size() < length) {
                 throwDamagedRow(data.page, data.row, "长值行比记录的长度短");
             }
             return data.bytes.first(length);
         }
-        case kKindChain:
+        case kLongValueChain:
             return readChain(row, pointer, length);
         default:
             throwDamagedRow(row.page, row.row, "长值类型无效");
@@ -74,10 +66,10 @@ std::span<const std::uint8_t> LongValueReader::readChain(const RowRef& row, std:
             throwDamagedRow(pointer >> 8, pointer & 0xFF, "长值链出现循环");
         }
         const RowRef link = rowAt(pointer, "长值链");
-        if (link.bytes.size() < kChainLink) {
+        if (link.bytes.size() < kLongValueChainLink) {
             throwDamagedRow(link.page, link.row, "长值链的行太短");
         }
-        const auto chunk = link.bytes.subspan(kChainLink);
+        const auto chunk = link.bytes.subspan(kLongValueChainLink);
         const std::size_t take = std::min(chunk.size(), length - buffer_.size());
         buffer_.insert(buffer_.end(), chunk.begin(), chunk.begin() + take);
         pointer = loadU32(link.bytes.data());

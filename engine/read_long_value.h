@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/byte_order.h"
+#include "engine/jet_format.h"
 #include "engine/read_budget.h"
 #include "engine/read_data_page.h"
 #include "engine/read_page_source.h"
@@ -26,25 +27,19 @@ class LongValueReader {
     std::span<const std::uint8_t> read(const RowRef& row, std::span<const std::uint8_t> field) {
         // A short memo is kept in its row, as most of a bank's are: taken here, in the row loop,
         // when it is sound; anything else (and any damage) takes the full way.
-        if (field.size() >= kFieldHeader) {
+        if (field.size() >= kLongValueField) {
             const std::uint32_t header = loadU32(field.data());
-            const std::uint32_t length = header & kLengthMask;
-            if ((header & kKindMask) == kKindInline &&
-                kFieldHeader + std::size_t{length} <= field.size()) {
+            const std::uint32_t length = header & kLongValueLengthMask;
+            if ((header & kLongValueKindMask) == kLongValueInline &&
+                kLongValueField + std::size_t{length} <= field.size()) {
                 budget_.charge(length, row);
-                return field.subspan(kFieldHeader, length);
+                return field.subspan(kLongValueField, length);
             }
         }
         return readStored(row, field);
     }
 
   private:
-    // The field's header: a 32-bit length and kind, the pointer, four reserved bytes.
-    static constexpr std::size_t kFieldHeader = 12;
-    static constexpr std::uint32_t kLengthMask = 0x3FFFFFFF;
-    static constexpr std::uint32_t kKindMask = 0xC0000000;
-    static constexpr std::uint32_t kKindInline = 0x80000000;
-
     std::span<const std::uint8_t> readStored(const RowRef& row,
                                              std::span<const std::uint8_t> field);
     std::span<const std::uint8_t> readChain(const RowRef& row, std::uint32_t pointer,

@@ -9,6 +9,16 @@
 
 namespace jet::read {
 
+namespace {
+
+// Bytes a fixed column takes: its type's size, or for a type without one the column's length.
+std::size_t fixedFieldSize(const ColumnDef& column) {
+    const std::uint16_t typeSize = fixedSizeOf(column.info.type);
+    return typeSize != 0 ? typeSize : column.info.length;
+}
+
+}  // namespace
+
 RowDecoder::RowDecoder(const TableDef& table, LongValueReader& longValues, ReadBudget& budget)
     : table_(table),
       numberSize_(table.format->rowNumberSize),
@@ -21,7 +31,7 @@ RowDecoder::RowDecoder(const TableDef& table, LongValueReader& longValues, ReadB
 // Only where the shortcut does exactly what locate() and store() would do: a Long in the fixed
 // area with its four bytes, a Text or Memo in the variable area.
 RowDecoder::Step RowDecoder::planFor(const ColumnDef& column) const {
-    const std::size_t size = column.size != 0 ? column.size : column.info.length;
+    const std::size_t size = fixedFieldSize(column);
     Step step;
     step.number = column.info.number;
     if (column.info.type == ColumnType::Long && column.fixed && size == 4) {
@@ -178,7 +188,7 @@ RowDecoder::Field RowDecoder::locate(const RowRef& row, const Layout& layout,
     if (column.info.type == ColumnType::Boolean || !set) return {set, {}};
 
     if (column.fixed) {
-        const std::size_t size = column.size != 0 ? column.size : column.info.length;
+        const std::size_t size = fixedFieldSize(column);
         const std::size_t start = numberSize_ + std::size_t{column.fixedOffset};
         if (start + size > layout.fixedLimit) {
             throwDamagedRow(row.page, row.row, "定长字段超出了行的定长区");
@@ -241,7 +251,7 @@ std::u16string RowDecoder::decodeStoredText(std::span<const std::uint8_t> stored
 Value RowDecoder::convert(const RowRef& row, const ColumnDef& column,
                           std::span<const std::uint8_t> field) {
     const ColumnType type = column.info.type;
-    const std::uint16_t typeSize = fixedTypeSize(type);
+    const std::uint16_t typeSize = fixedSizeOf(type);
     if (typeSize != 0 && field.size() != typeSize) {
         throwDamagedRow(row.page, row.row, "字段长度与列类型不符");
     }

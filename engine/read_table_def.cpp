@@ -13,11 +13,6 @@ namespace {
 
 // Real definitions span a handful of pages; a longer chain is damage, not a table.
 constexpr std::size_t kMaxChainPages = 512;
-constexpr std::size_t kMaxColumns = 255;
-
-bool isKnownType(std::uint8_t code) {
-    return (code >= 0x01 && code <= 0x0C) || code == 0x0F || code == 0x10 || code == 0x11;
-}
 
 // The logical definition: the first page whole, then each continuation page without its
 // 8-byte header, in chain order.
@@ -43,29 +38,6 @@ std::vector<std::uint8_t> readChain(const PageSource& source, std::uint32_t firs
 }
 
 }  // namespace
-
-std::uint16_t fixedTypeSize(ColumnType type) {
-    switch (type) {
-        case ColumnType::Byte:
-            return 1;
-        case ColumnType::Integer:
-            return 2;
-        case ColumnType::Long:
-            return 4;
-        case ColumnType::Single:
-            return 4;
-        case ColumnType::Currency:
-        case ColumnType::Double:
-        case ColumnType::DateTime:
-            return 8;
-        case ColumnType::GUID:
-            return 16;
-        case ColumnType::Numeric:
-            return 17;
-        default:
-            return 0;
-    }
-}
 
 std::vector<ColumnInfo> columnInfos(const TableDef& table) {
     std::vector<ColumnInfo> columns;
@@ -114,7 +86,6 @@ TableDef readTableDef(const PageSource& source, std::uint32_t page) {
         column.fixed = (desc[format.columnFlags] & kColumnFixed) != 0;
         column.fixedOffset = loadU16(desc + format.columnFixedOffset);
         column.info.length = loadU16(desc + format.columnLength);
-        column.size = fixedTypeSize(column.info.type);
     }
 
     // Names: a length of one byte (Jet 3) or two, then the name as stored.

@@ -3,19 +3,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/column_def.h"
 #include "engine/jet_database.h"
 #include "engine/read_page_source.h"
 
 namespace jet::read {
-
-// A column as the row decoder needs it: where its value lives and how big it is.
-struct ColumnDef {
-    ColumnInfo info;
-    bool fixed = false;             // in the row's fixed area (else in the variable area)
-    std::uint16_t varIndex = 0;     // variable columns: entry of the variable-offset table
-    std::uint16_t fixedOffset = 0;  // fixed columns: offset inside the fixed area
-    std::uint16_t size = 0;         // bytes of a fixed-size type (0: the type has no fixed size)
-};
 
 struct TableDef {
     const Format* format = &kJet4;     // of the file the definition comes from
@@ -26,9 +18,6 @@ struct TableDef {
     std::uint32_t ownedPagesMap = 0;   // page/row pointer of the usage map of the data pages
     std::vector<ColumnDef> columns;    // in column-number order
 };
-
-// Bytes of a value of a fixed-size type, 0 for types whose size the column gives.
-std::uint16_t fixedTypeSize(ColumnType type);
 
 // The columns as callers see them, in column-number order.
 std::vector<ColumnInfo> columnInfos(const TableDef& table);

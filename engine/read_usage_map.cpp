@@ -10,10 +10,6 @@ namespace jet::read {
 
 namespace {
 
-constexpr std::uint8_t kInlineMap = 0;
-constexpr std::uint8_t kReferenceMap = 1;
-constexpr std::size_t kBitmapPageHeader = 4;
-
 class PageCollector {
   public:
     PageCollector(const PageSource& source, const RowRef& map)
@@ -57,16 +53,16 @@ std::vector<std::uint32_t> readUsageMap(const PageSource& source, std::uint32_t 
     if (bytes.empty()) throwDamagedRow(map.page, map.row, "用法表是空的");
 
     PageCollector pages(source, map);
-    if (bytes[0] == kInlineMap) {
+    if (bytes[0] == kUsageMapInline) {
         if (bytes.size() < 5) throwDamagedRow(map.page, map.row, "用法表太短");
         pages.addBitmap(loadU32(bytes.data() + 1), bytes.subspan(5));
-    } else if (bytes[0] == kReferenceMap) {
+    } else if (bytes[0] == kUsageMapReference) {
         for (std::size_t k = 0; 1 + 4 * k + 4 <= bytes.size(); ++k) {
             const std::uint32_t bitmapPage = loadU32(bytes.data() + 1 + 4 * k);
             if (bitmapPage == 0) continue;
             const PageRef ref = source.page(bitmapPage, kPageUsageBitmap, "用法位图页");
             const auto bitmap = ref.bytes();
-            const auto bits = bitmap.subspan(kBitmapPageHeader);
+            const auto bits = bitmap.subspan(kUsageBitmapPageHeader);
             pages.addBitmap(k * bits.size() * 8, bits);
         }
     } else {

@@ -10,9 +10,8 @@ constexpr std::int64_t kContainerParent = 0x0F000000;
 constexpr std::int64_t kTablesContainer = 0x0F000001;
 constexpr std::int64_t kDatabasesContainer = 0x0F000002;
 constexpr std::int64_t kRelationshipsContainer = 0x0F000003;
-constexpr std::int64_t kTypeTable = 1;
-constexpr std::int64_t kTypeContainer = 3;
-constexpr std::int64_t kSystemObjectFlags = static_cast<std::int32_t>(0x80000000u);
+// Flags is a Long: the system bit is its sign.
+constexpr std::int64_t kSystemObjectFlags = static_cast<std::int32_t>(kCatalogFlagSystem);
 
 // Column order of catalogLayout().
 std::vector<Value> catalogRow(std::int64_t id, std::int64_t parent, std::u16string name,
@@ -31,39 +30,44 @@ std::vector<Value> catalogRow(std::int64_t id, std::int64_t parent, std::u16stri
 }  // namespace
 
 TableLayout catalogLayout() {
+    // Name, type and, for Text and Binary, the length in bytes.
+    const auto column = [](std::u16string name, ColumnType type, std::uint16_t length = 0) {
+        return ColumnInfo{.name = std::move(name), .type = type, .length = length};
+    };
     return layOutColumns({
-        {u"Id", ColumnType::Long},
-        {u"ParentId", ColumnType::Long},
-        {u"Name", ColumnType::Text, 510},
-        {u"Type", ColumnType::Integer},
-        {u"DateCreate", ColumnType::DateTime},
-        {u"DateUpdate", ColumnType::DateTime},
-        {u"Owner", ColumnType::Binary, 255},
-        {u"Flags", ColumnType::Long},
-        {u"Database", ColumnType::Memo},
-        {u"Connect", ColumnType::Memo},
-        {u"ForeignName", ColumnType::Text, 510},
-        {u"RmtInfoShort", ColumnType::Binary, 255},
-        {u"RmtInfoLong", ColumnType::OLE},
-        {u"Lv", ColumnType::OLE},
-        {u"LvProp", ColumnType::OLE},
-        {u"LvModule", ColumnType::OLE},
-        {u"LvExtra", ColumnType::OLE},
+        column(u"Id", ColumnType::Long),
+        column(u"ParentId", ColumnType::Long),
+        column(u"Name", ColumnType::Text, 510),
+        column(u"Type", ColumnType::Integer),
+        column(u"DateCreate", ColumnType::DateTime),
+        column(u"DateUpdate", ColumnType::DateTime),
+        column(u"Owner", ColumnType::Binary, 255),
+        column(u"Flags", ColumnType::Long),
+        column(u"Database", ColumnType::Memo),
+        column(u"Connect", ColumnType::Memo),
+        column(u"ForeignName", ColumnType::Text, 510),
+        column(u"RmtInfoShort", ColumnType::Binary, 255),
+        column(u"RmtInfoLong", ColumnType::OLE),
+        column(u"Lv", ColumnType::OLE),
+        column(u"LvProp", ColumnType::OLE),
+        column(u"LvModule", ColumnType::OLE),
+        column(u"LvExtra", ColumnType::OLE),
     });
 }
 
 std::vector<std::vector<Value>> catalogRows(std::uint32_t tableDefPage,
                                             const std::u16string& tableName, double created) {
     std::vector<std::vector<Value>> rows;
-    rows.push_back(
-        catalogRow(kTablesContainer, kContainerParent, u"Tables", kTypeContainer, created, 0));
-    rows.push_back(catalogRow(kDatabasesContainer, kContainerParent, u"Databases", kTypeContainer,
+    rows.push_back(catalogRow(kTablesContainer, kContainerParent, u"Tables", kCatalogTypeContainer,
                               created, 0));
+    rows.push_back(catalogRow(kDatabasesContainer, kContainerParent, u"Databases",
+                              kCatalogTypeContainer, created, 0));
     rows.push_back(catalogRow(kRelationshipsContainer, kContainerParent, u"Relationships",
-                              kTypeContainer, created, 0));
-    rows.push_back(catalogRow(kCatalogTableDefPage, kTablesContainer, u"MSysObjects", kTypeTable,
-                              created, kSystemObjectFlags));
-    rows.push_back(catalogRow(tableDefPage, kTablesContainer, tableName, kTypeTable, created, 0));
+                              kCatalogTypeContainer, created, 0));
+    rows.push_back(catalogRow(kCatalogTableDefPage, kTablesContainer, u"MSysObjects",
+                              kCatalogTypeTable, created, kSystemObjectFlags));
+    rows.push_back(
+        catalogRow(tableDefPage, kTablesContainer, tableName, kCatalogTypeTable, created, 0));
     return rows;
 }
 

@@ -10,9 +10,6 @@
 
 namespace jet {
 
-// Owner field of long-value pages: ASCII "LVAL".
-inline constexpr std::uint32_t kLongValueOwner = 0x4C41564C;
-
 // Largest row a data page can take at all: page minus header minus one slot.
 inline constexpr std::size_t kMaxRowOnPage = kJet4.pageSize - kJet4.dataSlots - 2;
 

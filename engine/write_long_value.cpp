@@ -8,28 +8,25 @@
 namespace jet {
 
 namespace {
-constexpr std::uint32_t kKindInline = 0x80000000;
-constexpr std::uint32_t kKindSingleRow = 0x40000000;
-constexpr std::size_t kChainLinkSize = 4;
 // A single row or a chain row fills at most a whole page.
 constexpr std::size_t kMaxSingleRow = 4076;
-constexpr std::size_t kChainChunk = kMaxSingleRow - kChainLinkSize;
+constexpr std::size_t kChainChunk = kMaxSingleRow - kLongValueChainLink;
 }  // namespace
 
 std::vector<std::uint8_t> inlineLongValue(std::span<const std::uint8_t> data) {
-    std::vector<std::uint8_t> field(kLongValueHeaderSize + data.size(), 0);
-    storeU32(field.data(), static_cast<std::uint32_t>(data.size()) | kKindInline);
-    std::copy(data.begin(), data.end(), field.begin() + kLongValueHeaderSize);
+    std::vector<std::uint8_t> field(kLongValueField + data.size(), 0);
+    storeU32(field.data(), static_cast<std::uint32_t>(data.size()) | kLongValueInline);
+    std::copy(data.begin(), data.end(), field.begin() + kLongValueField);
     return field;
 }
 
-std::array<std::uint8_t, kLongValueHeaderSize> LongValueWriter::store(
+std::array<std::uint8_t, kLongValueField> LongValueWriter::store(
     std::span<const std::uint8_t> data) {
     assert(data.size() <= kMaxLongValue);
-    std::array<std::uint8_t, kLongValueHeaderSize> field{};
+    std::array<std::uint8_t, kLongValueField> field{};
     const auto length = static_cast<std::uint32_t>(data.size());
     if (data.size() <= kMaxSingleRow) {
-        storeU32(field.data(), length | kKindSingleRow);
+        storeU32(field.data(), length | kLongValueOneRow);
         storeU32(field.data() + 4, packer_.add(data).pointer);
         return field;
     }
@@ -41,7 +38,7 @@ std::array<std::uint8_t, kLongValueHeaderSize> LongValueWriter::store(
     PlacedRow previous{};
     for (std::size_t done = 0; done < data.size(); done += kChainChunk) {
         const std::size_t chunk = std::min(kChainChunk, data.size() - done);
-        row.assign(kChainLinkSize, 0);
+        row.assign(kLongValueChainLink, 0);
         row.insert(row.end(), data.begin() + static_cast<std::ptrdiff_t>(done),
                    data.begin() + static_cast<std::ptrdiff_t>(done + chunk));
         const PlacedRow placed = packer_.add(row);

@@ -10,8 +10,6 @@
 
 namespace jet {
 
-// Size of the field a long value leaves in its row: length and kind, pointer, reserved.
-inline constexpr std::size_t kLongValueHeaderSize = 12;
 // Access keeps values up to this size inside the row when the row has room.
 inline constexpr std::size_t kMaxInlineLongValue = 64;
 // Readers take the length from three bytes only.
@@ -24,10 +22,10 @@ std::vector<std::uint8_t> inlineLongValue(std::span<const std::uint8_t> data);
 // fits one row as a single row, a longer one as a chain of rows.
 class LongValueWriter {
   public:
-    explicit LongValueWriter(PageFile& file) : file_(file), packer_(file, kLongValueOwner) {}
+    explicit LongValueWriter(PageFile& file) : file_(file), packer_(file, kLongValuePageOwner) {}
 
     // Stores `data` (at most kMaxLongValue bytes) and returns the field that refers to it.
-    std::array<std::uint8_t, kLongValueHeaderSize> store(std::span<const std::uint8_t> data);
+    std::array<std::uint8_t, kLongValueField> store(std::span<const std::uint8_t> data);
 
     const std::vector<std::uint32_t>& pages() const { return packer_.pages(); }
 

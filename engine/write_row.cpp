@@ -14,7 +14,7 @@ namespace jet {
 namespace {
 
 std::string where(std::size_t rowNumber, const ColumnDef& column) {
-    return "第 " + std::to_string(rowNumber) + " 行“" + utf8FromUtf16(column.name) + "”列：";
+    return "第 " + std::to_string(rowNumber) + " 行“" + utf8FromUtf16(column.info.name) + "”列：";
 }
 
 std::int64_t integerIn(const Value& value, std::int64_t low, std::int64_t high,
@@ -29,7 +29,7 @@ std::int64_t integerIn(const Value& value, std::int64_t low, std::int64_t high,
 
 void encodeFixed(const ColumnDef& column, const Value& value, std::size_t rowNumber,
                  std::uint8_t* out) {
-    switch (column.type) {
+    switch (column.info.type) {
         case ColumnType::Long:
             storeU32(out, static_cast<std::uint32_t>(integerIn(
                               value, std::numeric_limits<std::int32_t>::min(),
@@ -54,24 +54,24 @@ void encodeFixed(const ColumnDef& column, const Value& value, std::size_t rowNum
 // The stored bytes of a variable-length value (for long values: the data they refer to).
 std::vector<std::uint8_t> encodeVariable(const ColumnDef& column, const Value& value,
                                          std::size_t rowNumber) {
-    if (isTextual(column.type)) {
+    if (isTextual(column.info.type)) {
         const auto* text = std::get_if<std::u16string>(&value);
         if (!text) throw Error(where(rowNumber, column) + "应为文本。");
-        if (column.type == ColumnType::Text && text->size() * 2 > column.length) {
-            throw Error(where(rowNumber, column) + "文本超过 " + std::to_string(column.length / 2) +
-                        " 个字符。");
+        if (column.info.type == ColumnType::Text && text->size() * 2 > column.info.length) {
+            throw Error(where(rowNumber, column) + "文本超过 " +
+                        std::to_string(column.info.length / 2) + " 个字符。");
         }
         try {
             return encodeText(*text,
-                              {.compressible = true, .memo = column.type == ColumnType::Memo});
+                              {.compressible = true, .memo = column.info.type == ColumnType::Memo});
         } catch (const Error& e) {
             throw Error(where(rowNumber, column) + e.what());
         }
     }
     const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&value);
     if (!bytes) throw Error(where(rowNumber, column) + "应为二进制数据。");
-    if (column.type == ColumnType::Binary && bytes->size() > column.length) {
-        throw Error(where(rowNumber, column) + "数据超过 " + std::to_string(column.length) +
+    if (column.info.type == ColumnType::Binary && bytes->size() > column.info.length) {
+        throw Error(where(rowNumber, column) + "数据超过 " + std::to_string(column.info.length) +
                     " 字节。");
     }
     return *bytes;
@@ -99,17 +99,17 @@ std::vector<std::uint8_t> encodeRow(const TableLayout& layout, std::span<const V
     for (std::size_t c = 0; c < columnCount; ++c) {
         const ColumnDef& column = layout.columns[c];
         if (isNull(values[c])) continue;
-        mask[column.number / 8] |= static_cast<std::uint8_t>(1u << (column.number % 8));
+        mask[column.info.number / 8] |= static_cast<std::uint8_t>(1u << (column.info.number % 8));
         if (column.fixed) {
             encodeFixed(column, values[c], rowNumber, &fixedArea[column.fixedOffset]);
             continue;
         }
         variable[column.varIndex] = encodeVariable(column, values[c], rowNumber);
-        if (isLongValue(column.type)) {
+        if (isLongValue(column.info.type)) {
             if (variable[column.varIndex].size() > kMaxLongValue) {
                 throw Error(where(rowNumber, column) + "内容超过 16 MB。");
             }
-            rowSize += kLongValueHeaderSize;
+            rowSize += kLongValueField;
         } else {
             rowSize += variable[column.varIndex].size();
         }
@@ -121,7 +121,7 @@ std::vector<std::uint8_t> encodeRow(const TableLayout& layout, std::span<const V
     // Second pass: short long values stay in the row while it has room, in column order.
     for (std::size_t c = 0; c < columnCount; ++c) {
         const ColumnDef& column = layout.columns[c];
-        if (!isLongValue(column.type) || isNull(values[c])) continue;
+        if (!isLongValue(column.info.type) || isNull(values[c])) continue;
         std::vector<std::uint8_t>& data = variable[column.varIndex];
         if (data.size() <= kMaxInlineLongValue && rowSize + data.size() <= kMaxRowSize) {
             rowSize += data.size();

@@ -10,16 +10,7 @@ namespace jet {
 
 namespace {
 
-constexpr std::size_t kPageHeaderSize = 8;
-constexpr std::size_t kHeaderBlockSize = 63;
-[[maybe_unused]] constexpr std::size_t kColumnDescriptorSize = 25;  // checked by assert
-constexpr std::uint32_t kMagic = 1625;  // found in every Access table definition
-constexpr std::uint16_t kGeneralSortOrder = 1033;
-constexpr std::uint8_t kUserTable = 0x4E;
-constexpr std::uint8_t kSystemTable = 0x53;
-constexpr std::uint8_t kFlagFixed = 0x01;
-constexpr std::uint8_t kFlagUpdatable = 0x02;
-constexpr std::uint8_t kExtraCompressedText = 0x01;
+constexpr const Format& kFormat = kJet4;
 
 void put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
     out.push_back(static_cast<std::uint8_t>(v));
@@ -31,21 +22,22 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 void putColumnDescriptor(std::vector<std::uint8_t>& out, const ColumnDef& column) {
     const std::size_t start = out.size();
-    out.push_back(static_cast<std::uint8_t>(column.type));
-    put32(out, kMagic);
-    put16(out, column.number);
-    put16(out, column.varIndex);
-    put16(out, column.number);
-    put16(out, isTextual(column.type) ? kGeneralSortOrder : 0);
-    out.push_back(0);  // reserved
-    out.push_back(0);  // sort order version
-    out.push_back(static_cast<std::uint8_t>(kFlagUpdatable | (column.fixed ? kFlagFixed : 0)));
-    out.push_back(isTextual(column.type) ? kExtraCompressedText : 0);
-    put32(out, 0);
-    put16(out, column.fixedOffset);
-    put16(out, column.length);
-    assert(out.size() - start == kColumnDescriptorSize);
-    (void)start;
+    out.resize(start + kFormat.columnSize, 0);
+    std::uint8_t* d = &out[start];
+    const ColumnInfo& info = column.info;
+    d[0] = static_cast<std::uint8_t>(info.type);
+    storeU32(d + kJet4ColumnMagic, kJet4Magic);
+    storeU16(d + kFormat.columnNumber, info.number);
+    storeU16(d + kFormat.columnVarIndex, column.varIndex);
+    storeU16(d + kJet4ColumnNumberAgain, info.number);
+    if (isTextual(info.type)) {
+        storeU16(d + kFormat.columnSortOrder, kGeneralSortOrder);
+        d[kJet4ColumnExtraFlags] = kJet4CompressedText;
+    }
+    d[kFormat.columnFlags] =
+        static_cast<std::uint8_t>(kColumnUpdatable | (column.fixed ? kColumnFixed : 0));
+    storeU16(d + kFormat.columnFixedOffset, column.fixedOffset);
+    storeU16(d + kFormat.columnLength, info.length);
 }
 
 }  // namespace
@@ -53,25 +45,25 @@ void putColumnDescriptor(std::vector<std::uint8_t>& out, const ColumnDef& column
 std::vector<std::uint8_t> encodeTableDefinition(const TableDefinition& definition) {
     const TableLayout& layout = *definition.layout;
     const auto columnCount = static_cast<std::uint16_t>(layout.columns.size());
-    std::vector<std::uint8_t> out(kHeaderBlockSize, 0);
+    std::vector<std::uint8_t> out(kFormat.defHeaderEnd, 0);  // no real indexes follow
     out[0] = kPageTableDef;
     out[1] = 0x01;
-    storeU32(&out[12], kMagic);
-    storeU32(&out[16], definition.rowCount);
-    storeU32(&out[20], 1);  // next autonumber: the table has none
-    out[24] = 0x01;
-    out[40] = definition.system ? kSystemTable : kUserTable;
-    storeU16(&out[41], columnCount);
-    storeU16(&out[43], layout.varCount);
-    storeU16(&out[45], columnCount);
-    storeU32(&out[47], 0);  // logical indexes
-    storeU32(&out[51], 0);  // real indexes
-    storeU32(&out[55], definition.ownedMap);
-    storeU32(&out[59], definition.freeMap);
+    storeU32(&out[kJet4DefMagic], kJet4Magic);
+    storeU32(&out[kFormat.defRowCount], definition.rowCount);
+    storeU32(&out[kFormat.defAutonumber], 1);  // the table has no autonumber column
+    out[24] = 0x01;                            // as in every definition Access writes
+    out[kFormat.defTableType] = definition.system ? kTableDefSystem : kTableDefUser;
+    storeU16(&out[kFormat.defMaxColumns], columnCount);
+    storeU16(&out[kFormat.defVarColumnCount], layout.varCount);
+    storeU16(&out[kFormat.defColumnCount], columnCount);
+    storeU32(&out[kFormat.defLogicalIndexCount], 0);
+    storeU32(&out[kFormat.defRealIndexCount], 0);
+    storeU32(&out[kFormat.defOwnedPagesMap], definition.ownedMap);
+    storeU32(&out[kFormat.defFreePagesMap], definition.freeMap);
     for (const ColumnDef& column : layout.columns) putColumnDescriptor(out, column);
     for (const ColumnDef& column : layout.columns) {
-        put16(out, static_cast<std::uint16_t>(column.name.size() * 2));
-        for (const char16_t unit : column.name) put16(out, unit);
+        put16(out, static_cast<std::uint16_t>(column.info.name.size() * 2));
+        for (const char16_t unit : column.info.name) put16(out, unit);
     }
     for (const LongValueMaps& maps : definition.longValueMaps) {
         put16(out, maps.columnNumber);
@@ -79,14 +71,14 @@ std::vector<std::uint8_t> encodeTableDefinition(const TableDefinition& definitio
         put32(out, maps.free);
     }
     put16(out, 0xFFFF);
-    storeU32(&out[8], static_cast<std::uint32_t>(out.size()));
+    storeU32(&out[kTableDefLength], static_cast<std::uint32_t>(out.size()));
     return out;
 }
 
 std::size_t tableDefinitionPageCount(std::size_t logicalSize) {
-    if (logicalSize <= kJet4.pageSize) return 1;
-    const std::size_t perPage = kJet4.pageSize - kPageHeaderSize;
-    return 1 + (logicalSize - kJet4.pageSize + perPage - 1) / perPage;
+    if (logicalSize <= kFormat.pageSize) return 1;
+    const std::size_t perPage = kFormat.pageSize - kTableDefPageHeader;
+    return 1 + (logicalSize - kFormat.pageSize + perPage - 1) / perPage;
 }
 
 void writeTableDefinition(PageFile& file, std::span<const std::uint32_t> pages,
@@ -97,18 +89,19 @@ void writeTableDefinition(PageFile& file, std::span<const std::uint32_t> pages,
         auto page = file.page(pages[i]);
         // The first page carries the logical bytes from 0, header included; continuation pages
         // get a header of their own and carry the bytes that follow.
-        const std::size_t skip = i == 0 ? 0 : kPageHeaderSize;
-        const std::size_t chunk = std::min(kJet4.pageSize - skip, logical.size() - done);
+        const std::size_t skip = i == 0 ? 0 : kTableDefPageHeader;
+        const std::size_t chunk = std::min(kFormat.pageSize - skip, logical.size() - done);
         std::copy_n(logical.begin() + static_cast<std::ptrdiff_t>(done), chunk,
                     page.begin() + skip);
         done += chunk;
         page[0] = kPageTableDef;
         page[1] = 0x01;
         const std::size_t used = skip + chunk;
-        const std::size_t freeSpace =
-            used + kPageHeaderSize >= kJet4.pageSize ? 0 : kJet4.pageSize - used - kPageHeaderSize;
-        storeU16(&page[2], static_cast<std::uint16_t>(freeSpace));
-        storeU32(&page[4], i + 1 < pages.size() ? pages[i + 1] : 0);
+        const std::size_t freeSpace = used + kTableDefPageHeader >= kFormat.pageSize
+                                          ? 0
+                                          : kFormat.pageSize - used - kTableDefPageHeader;
+        storeU16(&page[kTableDefFreeSpace], static_cast<std::uint16_t>(freeSpace));
+        storeU32(&page[kTableDefNextPage], i + 1 < pages.size() ? pages[i + 1] : 0);
     }
     assert(done == logical.size());
 }

@@ -10,12 +10,9 @@ namespace jet {
 
 namespace {
 
-constexpr std::uint8_t kInlineMap = 0x00;
-constexpr std::uint8_t kReferenceMap = 0x01;
 constexpr std::size_t kInlineBitmapBytes = kUsageMapRowSize - 5;
 constexpr std::uint32_t kInlineReach = kInlineBitmapBytes * 8;
-constexpr std::size_t kBitmapPageHeader = 4;
-constexpr std::uint32_t kPagesPerBitmapPage = (kJet4.pageSize - kBitmapPageHeader) * 8;
+constexpr std::uint32_t kPagesPerBitmapPage = (kJet4.pageSize - kUsageBitmapPageHeader) * 8;
 constexpr std::size_t kReferenceSlots = (kUsageMapRowSize - 1) / 4;
 
 void setBit(std::uint8_t* bitmap, std::uint32_t index) {
@@ -30,12 +27,12 @@ std::vector<std::uint8_t> encodeUsageMap(PageFile& file, std::vector<std::uint32
     std::vector<std::uint8_t> row(kUsageMapRowSize, 0);
     if (pages.empty() || pages.back() - pages.front() < kInlineReach) {
         const std::uint32_t start = pages.empty() ? 0 : pages.front();
-        row[0] = kInlineMap;
+        row[0] = kUsageMapInline;
         storeU32(&row[1], start);
         for (const std::uint32_t page : pages) setBit(&row[5], page - start);
         return row;
     }
-    row[0] = kReferenceMap;
+    row[0] = kUsageMapReference;
     std::uint32_t bitmapPage = 0;
     std::size_t slot = kReferenceSlots;
     for (const std::uint32_t page : pages) {
@@ -50,14 +47,14 @@ std::vector<std::uint8_t> encodeUsageMap(PageFile& file, std::vector<std::uint32
             bitmap[1] = 0x01;
             storeU32(&row[1 + 4 * slot], bitmapPage);
         }
-        setBit(&file.page(bitmapPage)[kBitmapPageHeader], page % kPagesPerBitmapPage);
+        setBit(&file.page(bitmapPage)[kUsageBitmapPageHeader], page % kPagesPerBitmapPage);
     }
     return row;
 }
 
 std::vector<std::uint8_t> encodeFreePageMap(std::uint32_t pageCount) {
     std::vector<std::uint8_t> row(kUsageMapRowSize, 0);
-    row[0] = kInlineMap;
+    row[0] = kUsageMapInline;
     storeU32(&row[1], 0);
     for (std::uint32_t page = pageCount; page < kInlineReach; ++page) setBit(&row[5], page);
     return row;

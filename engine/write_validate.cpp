@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/jet_error.h"
+#include "engine/jet_format.h"
 #include "engine/text_codec.h"
 #include "engine/utf8_text.h"
 
@@ -11,7 +12,6 @@ namespace jet {
 namespace {
 
 constexpr std::size_t kMaxNameLength = 64;
-constexpr std::size_t kMaxColumns = 255;
 constexpr std::size_t kMaxTextLength = 255;
 constexpr std::size_t kMaxPasswordLength = 20;
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/jet_table.h"
+
+// Columns as the format stores them, shared by the reader and the writer.
+namespace jet {
+
+// A column of a table definition: what callers see of it, and where its value lives in a row.
+struct ColumnDef {
+    ColumnInfo info;
+    bool fixed = false;             // in the row's fixed area (else in the variable area)
+    std::uint16_t fixedOffset = 0;  // fixed columns: offset inside the fixed area
+    // Variable columns: their slot in the row's variable-offset table. Fixed columns: how many
+    // variable columns come before them, as Access writes it.
+    std::uint16_t varIndex = 0;
+};
+
+// The type codes of the format: false for a byte that names no type.
+bool isKnownType(std::uint8_t code);
+// Bytes of a value of a fixed-size type; 0 for the types whose size the column gives (Text,
+// Binary, long values, and the unnamed type 0x11) and for Boolean, held in the null mask.
+std::uint16_t fixedSizeOf(ColumnType type);
+bool isLongValue(ColumnType type);  // Memo, OLE: stored through a long-value field
+bool isTextual(ColumnType type);    // Text, Memo
+
+}  // namespace jet
