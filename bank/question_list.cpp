@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/large_buffer.h"
+
 namespace bank {
 
 namespace {
 
-// Large enough that a big bank takes few blocks, small enough that the shipped one wastes
-// little.
-constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+constexpr std::size_t kFirstBlockBytes = std::size_t{64} << 10;
+constexpr std::size_t kLargestBlockBytes = std::size_t{8} << 20;
 
 }  // namespace
 
@@ -24,9 +25,13 @@ void QuestionList::add(std::int32_t id, std::string_view question, std::string_v
 std::string_view QuestionList::keep(std::string_view text) {
     if (text.empty()) return {};
     if (text.size() > blockRoom_) {
-        const std::size_t size = std::max(kBlockBytes, text.size());
-        blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
-        blockEnd_ = blocks_.back().get();
+        const std::size_t next = blocks_.empty()
+                                     ? kFirstBlockBytes
+                                     : std::min(blocks_.back().size() * 2, kLargestBlockBytes);
+        const std::size_t size = std::max(next, text.size());
+        blocks_.reserve(blocks_.size() + 1);  // so that the block below cannot leak
+        blocks_.emplace_back(static_cast<char*>(jet::allocateLarge(size)), size);
+        blockEnd_ = blocks_.back().data();
         blockRoom_ = size;
     }
     char* const at = blockEnd_;
@@ -36,9 +41,14 @@ std::string_view QuestionList::keep(std::string_view text) {
     return {at, text.size()};
 }
 
+bool QuestionList::operator==(std::span<const TQuestionRecord> other) const {
+    return std::ranges::equal(records_, other);
+}
+
 void QuestionList::clear() {
-    std::vector<TQuestionRecord>().swap(records_);
-    std::vector<std::unique_ptr<char[]>>().swap(blocks_);
+    decltype(records_)().swap(records_);
+    for (const std::span<char> block : blocks_) jet::freeLarge(block.data(), block.size());
+    std::vector<std::span<char>>().swap(blocks_);
     blockRoom_ = 0;
     blockEnd_ = nullptr;
 }

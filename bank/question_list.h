@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "bank/question_record.h"
+#include "engine/buffer_allocator.h"
 
 namespace bank {
 
@@ -16,6 +18,7 @@ namespace bank {
 class QuestionList {
   public:
     QuestionList() = default;
+    ~QuestionList() { clear(); }
     QuestionList(const QuestionList&) = delete;
     QuestionList& operator=(const QuestionList&) = delete;
 
@@ -24,8 +27,8 @@ class QuestionList {
     const TQuestionRecord& operator[](std::size_t i) const { return records_[i]; }
     auto begin() const { return records_.begin(); }
     auto end() const { return records_.end(); }
-    const std::vector<TQuestionRecord>& records() const { return records_; }
-    bool operator==(const std::vector<TQuestionRecord>& other) const { return records_ == other; }
+    std::span<const TQuestionRecord> records() const { return records_; }
+    bool operator==(std::span<const TQuestionRecord> other) const;
 
     void reserve(std::size_t records) { records_.reserve(records); }
     // Appends a record; its texts are copied into the store.
@@ -36,10 +39,12 @@ class QuestionList {
   private:
     std::string_view keep(std::string_view text);
 
-    std::vector<TQuestionRecord> records_;
+    // A million records are 40 MB: the engine's big-buffer memory makes them cheap to fill.
+    std::vector<TQuestionRecord, jet::BufferAllocator<TQuestionRecord>> records_;
     // Texts are stored back to back in blocks that never move, so that the records' views stay
-    // valid while the list grows.
-    std::vector<std::unique_ptr<char[]>> blocks_;
+    // valid while the list grows. Blocks double in size, so a small bank takes little memory
+    // and a large one few blocks, the big ones from the engine's big-buffer memory.
+    std::vector<std::span<char>> blocks_;
     std::size_t blockRoom_ = 0;
     char* blockEnd_ = nullptr;
 };

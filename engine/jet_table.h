@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/jet_value.h"
-#include "engine/uninitialized_allocator.h"
+#include "engine/buffer_allocator.h"
 
 namespace jet {
 
@@ -121,8 +121,8 @@ class Table {
         // for texts and byte strings where the value ends in its buffer. Both hold rowRoom_
         // entries, of which the first rowCount_ (and the row being filled) are in use; the rest
         // is never written before use.
-        std::vector<std::uint64_t, UninitializedAllocator<std::uint64_t>> words;
-        std::vector<std::uint8_t, UninitializedAllocator<std::uint8_t>> present;  // bytes, not bits
+        std::vector<std::uint64_t, BufferAllocator<std::uint64_t>> words;
+        std::vector<std::uint8_t, BufferAllocator<std::uint8_t>> present;  // bytes, not bits
         // The column of the same buffer before this one in column order, if any: its value in
         // the same row ends where this column's value starts.
         std::size_t previous = kNone;
@@ -160,7 +160,7 @@ class Table {
     std::size_t lastBytes_ = kNone;
     // The texts' storage: its first textSize_ units are in use, the rest is room, never written
     // before it is used.
-    std::vector<char16_t, UninitializedAllocator<char16_t>> text_;
+    std::vector<char16_t, BufferAllocator<char16_t>> text_;
     std::size_t textSize_ = 0;
     std::vector<std::uint8_t> bytes_;
     std::vector<Numeric> numerics_;
