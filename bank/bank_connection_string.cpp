@@ -1,16 +1,17 @@
 #include "bank/bank_connection_string.h"
 
+#include "db/blank.h"
+
 namespace bank {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 // The connection string parser drops blanks around a value and ends it at ";"; quoting keeps
 // such a value whole.
 std::string valueText(const std::string& value) {
-    const bool needsQuotes = value.find_first_of(";\"") != std::string::npos ||
-                             (!value.empty() && (isBlank(value.front()) || isBlank(value.back())));
+    const bool needsQuotes =
+        value.find_first_of(";\"") != std::string::npos ||
+        (!value.empty() && (db::isBlank(value.front()) || db::isBlank(value.back())));
     if (!needsQuotes) return value;
     std::string text = "\"";
     for (const char c : value) {

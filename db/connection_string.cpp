@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "db/blank.h"
 #include "db/db_error.h"
 #include "db/unicode_text.h"
 
@@ -24,8 +25,6 @@ constexpr std::array<KnownKey, 4> kKnownKeys{{
     {u"Jet OLEDB:Database Password", Key::Password},
     {u"Locale Identifier", Key::Locale},
 }};
-
-bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 std::u16string_view trimmed(std::u16string_view text) {
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "db/blank.h"
 #include "db/db_error.h"
 #include "db/unicode_text.h"
 
@@ -14,7 +15,6 @@ constexpr std::size_t kMaxNameLength = 64;  // the engine's limit for table and 
 constexpr std::array<std::u16string_view, 6> kKeywords{u"SELECT", u"FROM", u"ORDER",
                                                        u"BY",     u"ASC",  u"DESC"};
 
-bool isBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 bool isAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool startsBareName(char16_t c) { return isAsciiLetter(c) || c == u'_' || c >= 0x80; }

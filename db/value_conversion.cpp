@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "db/db_error.h"
+#include "db/integer_text.h"
 #include "db/numeric_decimal.h"
 #include "db/unicode_text.h"
 #include "engine/date_time.h"
@@ -85,31 +86,6 @@ std::string guidToText(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-bool parseInt32(std::u16string_view text, std::int32_t& result) {
-    auto isBlank = [](char16_t c) { return c == u' ' || c == u'\t'; };
-    std::size_t pos = 0;
-    while (pos < text.size() && isBlank(text[pos])) ++pos;
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == u'+' || text[pos] == u'-')) {
-        negative = text[pos] == u'-';
-        ++pos;
-    }
-    const std::size_t firstDigit = pos;
-    std::int64_t magnitude = 0;
-    while (pos < text.size() && text[pos] >= u'0' && text[pos] <= u'9') {
-        magnitude = magnitude * 10 + (text[pos] - u'0');
-        if (magnitude > std::int64_t(INT32_MAX) + 1) return false;
-        ++pos;
-    }
-    if (pos == firstDigit) return false;
-    while (pos < text.size() && isBlank(text[pos])) ++pos;
-    if (pos != text.size()) return false;
-    const std::int64_t value = negative ? -magnitude : magnitude;
-    if (value > INT32_MAX) return false;
-    result = static_cast<std::int32_t>(value);
-    return true;
-}
-
 std::int32_t valueAsInteger(const jet::Value& value, const jet::ColumnInfo& column) {
     return std::visit(
         [&](const auto& v) -> std::int32_t {
@@ -135,9 +111,9 @@ std::int32_t valueAsInteger(const jet::Value& value, const jet::ColumnInfo& colu
                 if (!whole) failInteger(column, "不是 32 位范围内的整数");
                 return *whole;
             } else if constexpr (std::is_same_v<T, std::u16string>) {
-                std::int32_t result = 0;
-                if (!parseInt32(v, result)) failInteger(column, "文本不是 32 位范围内的整数");
-                return result;
+                const auto number = parseInt32(v);
+                if (!number) failInteger(column, "文本不是 32 位范围内的整数");
+                return *number;
             } else if constexpr (std::is_same_v<T, std::vector<std::uint8_t>>) {
                 failInteger(column, "二进制数据不是数");
             } else {

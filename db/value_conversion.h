@@ -10,9 +10,8 @@ namespace db {
 
 // A stored value as a 32-bit integer. Byte, Integer and Long convert exactly; Currency, Single,
 // Double and Numeric only when they hold a whole number (no silent rounding); a text only when
-// it is optional blanks (spaces, tabs), an optional sign and decimal digits, with optional
-// blanks after. A null, a Boolean, a date, binary data, a fraction or a number outside 32 bits
-// raises db::Error naming the column.
+// parseInt32 (integer_text.h) reads it. A null, a Boolean, a date, binary data, a fraction or a
+// number outside 32 bits raises db::Error naming the column.
 std::int32_t valueAsInteger(const jet::Value& value, const jet::ColumnInfo& column);
 
 // A stored value as text: a text as stored; integers, Currency, Numeric, Single and Double in
@@ -21,8 +20,5 @@ std::int32_t valueAsInteger(const jet::Value& value, const jet::ColumnInfo& colu
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"; a null as the empty text. Binary and OLE data and a
 // date outside the years 100 to 9999 raise db::Error naming the column.
 std::u16string valueAsText(const jet::Value& value, const jet::ColumnInfo& column);
-
-// Text of optional blanks, sign and decimal digits as a 32-bit integer; false when it is not.
-bool parseInt32(std::u16string_view text, std::int32_t& result);
 
 }  // namespace db

@@ -1,10 +1,12 @@
 #include "tools/varnelo-bank/bank_input.h"
 
 #include <array>
-#include <charconv>
 
+#include "db/blank.h"
+#include "db/integer_text.h"
 #include "engine/jet_error.h"
 #include "engine/text_codec.h"
+#include "engine/utf8_text.h"
 #include "tools/varnelo-bank/message_text.h"
 #include "tools/varnelo-bank/tsv_escapes.h"
 #include "tools/varnelo-bank/utf8.h"
@@ -161,10 +163,9 @@ class RecordReader {
 };
 
 std::string_view trimBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(" \r");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \r");
-    return text.substr(first, last - first + 1);
+    while (!text.empty() && db::isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && db::isBlank(text.back())) text.remove_suffix(1);
+    return text;
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -218,17 +219,6 @@ std::optional<std::array<std::size_t, kColumnCount>> readHeader(
     return fieldOf;
 }
 
-// Blanks around the number and a leading sign are allowed.
-std::optional<std::int32_t> parseId(std::string_view field) {
-    std::string_view digits = trimBlanks(field);
-    if (digits.starts_with('+')) digits.remove_prefix(1);
-    std::int32_t value = 0;
-    const char* end = digits.data() + digits.size();
-    const auto result = std::from_chars(digits.data(), end, value);
-    if (digits.empty() || result.ec != std::errc() || result.ptr != end) return std::nullopt;
-    return value;
-}
-
 // The text of a TSV field with dump's escapes undone, or the offending escape.
 std::optional<std::string> unescapeTsv(std::string_view field, std::string& badEscape) {
     std::string text;
@@ -271,7 +261,7 @@ class RowBuilder {
         ok_ = true;
         const Field& id = record.fields[fieldOf_[kId]];
         if (!isNull(id) && !trimBlanks(id.text).empty()) {
-            row.id = parseId(id.text);
+            row.id = db::parseInt32(jet::utf16FromUtf8(id.text));
             if (!row.id) problem(record, "ID" + quoteUntrusted(id.text) + "不是 32 位整数。");
         }
         row.question = text(record, kQuestion);
