@@ -65,15 +65,30 @@ class ResultColumn {
     bool found_ = false;
 };
 
-// Whatever the ID column holds or lacks, the row still gets an identifier: 0 stands for "none".
-std::int32_t readIdentifier(ResultColumn& column, std::int32_t rowsRead) {
+// The row's identifier, or why it has none: whatever the ID column holds or lacks, the loading
+// goes on.
+std::optional<std::int32_t> readIdentifier(ResultColumn& column, IdFallback& reason) {
+    std::int32_t id = 0;
     try {
-        if (const auto id = column.storedInteger()) return *id;  // the common case, no Field
-        const db::Field id = column.field();
-        return id.isNull() ? 0 : id.asInteger();
+        if (const auto stored = column.storedInteger()) {
+            id = *stored;  // the common case, no Field
+        } else {
+            const db::Field field = column.field();
+            if (field.isNull()) {
+                reason = IdFallback::Null;
+                return std::nullopt;
+            }
+            id = field.asInteger();
+        }
     } catch (...) {
-        return rowsRead + 1;
+        reason = IdFallback::NotInteger;
+        return std::nullopt;
     }
+    if (id == 0) {
+        reason = IdFallback::Zero;
+        return std::nullopt;
+    }
+    return id;
 }
 
 std::string readText(ResultColumn& column) {
@@ -123,11 +138,13 @@ void loadBank(const std::string& databasePath, bool unreadableIsMissing,
             if (rowsRead == std::numeric_limits<std::int32_t>::max()) {
                 throw db::Error("题库中的题目太多，无法全部读入。");
             }
-            const std::int32_t id = readIdentifier(idColumn, rowsRead);
+            IdFallback fallback = IdFallback::Null;
+            const std::optional<std::int32_t> id = readIdentifier(idColumn, fallback);
             const std::string question = readText(questionColumn);
             const std::string answer = readText(answerColumn);
             ++rowsRead;
-            questions.add(id != 0 ? id : rowsRead, question, answer);
+            if (!id && boxes.idFallback) boxes.idFallback(rowsRead, fallback);
+            questions.add(id.value_or(rowsRead), question, answer);
             questionCount = rowsRead;
             query.next();
         }

@@ -46,6 +46,9 @@ class BankLoad : public testing::Test {
         bank::BankMessages boxes;
         boxes.missingFile = [this](const std::string& path) { missingFiles.push_back(path); };
         boxes.emptyBank = [this] { ++emptyBanks; };
+        boxes.idFallback = [this](std::int32_t position, bank::IdFallback reason) {
+            fallbacks.push_back({position, reason});
+        };
         bank::loadQuestionBank(folder.utf8WithSeparator(), password, questions, questionCount,
                                boxes);
     }
@@ -64,7 +67,10 @@ class BankLoad : public testing::Test {
     std::int32_t questionCount = 1;
     std::vector<std::string> missingFiles;
     int emptyBanks = 0;
+    std::vector<std::pair<std::int32_t, bank::IdFallback>> fallbacks;
 };
+
+using Fallbacks = std::vector<std::pair<std::int32_t, bank::IdFallback>>;
 
 TEST_F(BankLoad, RowsArriveInIdOrderWithTheirTexts) {
     writeQuestions({
@@ -79,6 +85,7 @@ TEST_F(BankLoad, RowsArriveInIdOrderWithTheirTexts) {
     EXPECT_EQ(questionCount, 3);
     EXPECT_TRUE(missingFiles.empty());
     EXPECT_EQ(emptyBanks, 0);
+    EXPECT_TRUE(fallbacks.empty());
 }
 
 TEST_F(BankLoad, NullAndZeroIdsBecomeTheRowPosition) {
@@ -93,6 +100,7 @@ TEST_F(BankLoad, NullAndZeroIdsBecomeTheRowPosition) {
     });
     load();
     EXPECT_EQ(ids(), (std::vector<std::int32_t>{1, -4, 3, 3, 8}));
+    EXPECT_EQ(fallbacks, (Fallbacks{{1, bank::IdFallback::Null}, {3, bank::IdFallback::Zero}}));
     ASSERT_EQ(questions.size(), 5u);
     EXPECT_EQ(questions[0].Question, "qnull");
     EXPECT_EQ(questions[2].Question, "q0");
@@ -110,6 +118,10 @@ TEST_F(BankLoad, TextIdsThatAreNoNumberBecomeTheRowPosition) {
             {text(u"0"), text(u"q"), text(u"a")}}});
     load();
     EXPECT_EQ(ids(), (std::vector<std::int32_t>{1, 7, 3, 12, 5, 6}));
+    EXPECT_EQ(fallbacks, (Fallbacks{{1, bank::IdFallback::Null},
+                                    {3, bank::IdFallback::Zero},
+                                    {5, bank::IdFallback::NotInteger},
+                                    {6, bank::IdFallback::NotInteger}}));
     EXPECT_EQ(questionCount, 6);
 }
 

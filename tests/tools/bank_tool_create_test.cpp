@@ -3,8 +3,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
+#include "bank/question_bank.h"
 #include "engine/jet_database.h"
+#include "engine/jet_writer.h"
+#include "engine/utf8_text.h"
 #include "tests/tools/bank_tool_fixture.h"
 #include "varnelo_config.h"
 
@@ -149,6 +153,67 @@ const BadInput kBadInputs[] = {
 
 INSTANTIATE_TEST_SUITE_P(Inputs, CreateRejects, testing::ValuesIn(kBadInputs),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An ID create accepts is one the program reads as the same number, and one it refuses is one
+// the program would replace by the row number: both go through the one parser. Each text is
+// given to create, and stored as a Text ID that the program's loader reads.
+struct IdText {
+    std::string text;
+    std::optional<std::int32_t> number;  // nothing: not an ID
+};
+
+TEST_F(BankToolTest, CreateAndTheProgramReadIdTextsAlike) {
+    const IdText cases[] = {
+        {"7", 7},
+        {" +12\t", 12},
+        {"007", 7},
+        {"-2147483648", INT32_MIN},
+        {"2147483647", INT32_MAX},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"+-5", std::nullopt},
+        {"- 5", std::nullopt},
+        {"1 2", std::nullopt},
+        {"3.0", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1e3", std::nullopt},
+        {"\xEF\xBC\x91\xEF\xBC\x92", std::nullopt},  // full-width digits
+        {"\xE3\x80\x805", std::nullopt},             // after an ideographic space
+    };
+    jet::WriteOptions options;
+    options.password = u"pw";
+    for (const IdText& c : cases) {
+        SCOPED_TRACE("ID text \"" + c.text + "\"");
+        fs::remove(dir_ / "created.mdb");
+        const Result created = run({"create", path("created.mdb"), "--password", "pw"},
+                                   "ID,QUESTION,ANSWER\n" + c.text + ",q,a\n");
+        if (c.number) {
+            ASSERT_EQ(created.exitCode, 0) << created.err;
+            EXPECT_EQ(rowsOf("created.mdb", u"pw")[0][0], jet::Value(std::int64_t{*c.number}));
+        } else {
+            EXPECT_EQ(created.exitCode, 1);
+            EXPECT_NE(created.err.find("不是 32 位整数"), std::string::npos) << created.err;
+        }
+
+        fs::remove(dir_ / "text.mdb");
+        jet::writeDatabase(path("text.mdb"),
+                           {u"questions",
+                            {{u"ID", jet::ColumnType::Text, 40},
+                             {u"QUESTION", jet::ColumnType::Memo},
+                             {u"ANSWER", jet::ColumnType::Memo}},
+                            {{jet::utf16FromUtf8(c.text), text(u"q"), text(u"a")}}},
+                           options);
+        bank::QuestionList questions;
+        std::int32_t count = 0;
+        bool replaced = false;
+        bank::BankMessages messages;
+        messages.idFallback = [&](std::int32_t, bank::IdFallback) { replaced = true; };
+        bank::loadQuestionBankFile(path("text.mdb"), "pw", questions, count, messages);
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_EQ(replaced, !c.number);
+        EXPECT_EQ(questions[0].ID, c.number.value_or(1));
+    }
+}
 
 TEST_F(BankToolTest, CreateKeepsAnExistingFileUnlessForced) {
     std::ofstream(path("bank.mdb")) << "old";

@@ -51,22 +51,30 @@ TEST_P(DumpFailures, ExitWithCodeOneAndSayWhy) {
         file = path("other.mdb");
         std::ofstream(file, std::ios::binary) << GetParam().fileContents;
     }
-    for (const char* command : {"dump", "check"}) {
-        std::vector<std::string> args{command, file};
-        args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
-        const Result result = run(args);
-        EXPECT_EQ(result.exitCode, 1) << command;
-        EXPECT_EQ(result.out, "") << command;
-        EXPECT_NE(result.err.find(GetParam().messagePart), std::string::npos)
-            << command << ": " << result.err;
-        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-    }
+    std::vector<std::string> args{"dump", file};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    const Result dump = run(args);
+    EXPECT_EQ(dump.exitCode, 1);
+    EXPECT_EQ(dump.out, "");
+    EXPECT_NE(dump.err.find(GetParam().messagePart), std::string::npos) << dump.err;
+    EXPECT_EQ(std::count(dump.err.begin(), dump.err.end(), '\n'), 1) << dump.err;
+
+    // check reports the same as a problem the program would meet.
+    args[0] = "check";
+    const Result check = run(args);
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_EQ(check.err, "");
+    EXPECT_TRUE(check.out.starts_with("程序无法读取题库：")) << check.out;
+    EXPECT_NE(check.out.find(GetParam().messagePart), std::string::npos) << check.out;
+    EXPECT_TRUE(
+        check.out.ends_with("（程序会显示这个错误，不开始问答）。\n共发现 1 个问题（0 道题）。\n"))
+        << check.out;
 }
 
 const OpenFailure kOpenFailures[] = {
-    {"wrong_password", {"--password", "PW"}, "", "不是有效的密码。"},
-    {"default_password_is_not_the_banks", {}, "", "不是有效的密码。"},
-    {"not_a_database", {}, std::string(5000, 'x'), "无法打开"},
+    {"wrong_password", {"--password", "PW"}, "", "不是有效的密码"},
+    {"default_password_is_not_the_banks", {}, "", "不是有效的密码"},
+    {"not_a_database", {}, std::string(5000, 'x'), "不是 Jet 3 或 Jet 4.0 数据库"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DumpFailures, testing::ValuesIn(kOpenFailures),
@@ -107,16 +115,19 @@ TEST_F(DumpAndCheck, CheckReportsEveryProblemOnItsOwnLine) {
     const Result result = run({"check", path("bank.mdb"), "--password", "pw"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, "");
+    // Rows in the program's order: null, -4, 0, 1, 1, 6, ...; the null row becomes ID 1 and the
+    // 0 row ID 3, so two rows repeat ID 1.
     EXPECT_EQ(result.out,
-              "第 2 行：ID 为空（程序会改用行号）。\n"
-              "第 3 行（ID 0）：ID 为 0（程序会改用行号）。\n"
-              "第 4 行（ID -4）：ID 为负数。\n"
+              "第 1 行（ID 1）：ID 为空（程序会改用行号）。\n"
+              "第 2 行（ID -4）：ID 为负数。\n"
+              "第 3 行（ID 3）：ID 为 0（程序会改用行号）。\n"
+              "第 4 行（ID 1）：ID 与第 1 行重复。\n"
               "第 5 行（ID 1）：ID 与第 1 行重复。\n"
               "第 6 行（ID 6）：问题为空。\n"
               "第 7 行（ID 7）：答案为空。\n"
               "第 8 行（ID 8）：问题有 101 个字符，超过窗口能完整显示的 100 个。\n"
               "第 8 行（ID 8）：答案有 91 个字符，超过窗口能完整显示的 90 个。\n"
-              "共发现 8 个问题（9 道题）。\n");
+              "共发现 9 个问题（9 道题）。\n");
 }
 
 TEST_F(DumpAndCheck, CheckReportsControlCharactersButNotTabsAndLineBreaks) {
@@ -141,28 +152,78 @@ TEST_F(DumpAndCheck, CheckPassesAGoodBank) {
     EXPECT_EQ(result.out, "没有发现问题，共 2 道题。\n");
 }
 
-TEST_F(DumpAndCheck, CheckReportsAnEmptyBankAndMissingColumns) {
+// Banks the program cannot use as they are, made directly with the engine's writer: check
+// reports what the program's own loader meets.
+struct StumbleCase {
+    const char* name;
+    jet::NewTable table;
+    std::string expected;
+};
+
+jet::Value text(const char16_t* value) { return std::u16string(value); }
+
+TEST_F(DumpAndCheck, CheckReportsWhatTheLoaderMeets) {
+    using Column = decltype(jet::NewTable::columns)::value_type;
+    const Column textId{u"ID", jet::ColumnType::Text, 10};
+    const Column question{u"QUESTION", jet::ColumnType::Memo};
+    const Column answer{u"ANSWER", jet::ColumnType::Memo};
+    const std::string failed =
+        "（程序会显示这个错误，不开始问答）。\n共发现 1 个问题（0 道题）。\n";
+    const StumbleCase cases[] = {
+        {"no ID column: ORDER BY ID fails",
+         {u"questions", {question, answer}, {{text(u"q"), text(u"a")}}},
+         "程序无法读取题库：ORDER BY 中的列“ID”不在表“questions”中" + failed},
+        {"no ANSWER column: the first row fails",
+         {u"questions", {textId, question}, {{text(u"1"), text(u"q")}}},
+         "程序无法读取题库：查询结果中没有字段“ANSWER”" + failed},
+        {"no ANSWER column and no rows: nothing fails",
+         {u"questions", {textId, question}, {}},
+         "questions 表中没有题目（程序会提示题库为空）。\n共发现 1 个问题（0 道题）。\n"},
+        {"no table questions",
+         {u"answers", {textId, question, answer}, {{text(u"1"), text(u"q"), text(u"a")}}},
+         "程序无法读取题库：找不到表 questions" + failed},
+        // Text IDs sort as text: null, " +12 ", "0", "3", "twelve". The null row and the 0 row
+        // take their positions 1 and 3, so the "3" row repeats an ID the program uses.
+        {"IDs the program replaces by the row number",
+         {u"questions",
+          {textId, question, answer},
+          {{text(u"twelve"), text(u"q"), text(u"a")},
+           {text(u"3"), text(u"q"), text(u"a")},
+           {text(u" +12 "), text(u"q"), text(u"a")},
+           {jet::Value(), text(u"q"), text(u"a")},
+           {text(u"0"), text(u"q"), text(u"a")}}},
+         "第 1 行（ID 1）：ID 为空（程序会改用行号）。\n"
+         "第 3 行（ID 3）：ID 为 0（程序会改用行号）。\n"
+         "第 4 行（ID 3）：ID 与第 3 行重复。\n"
+         "第 5 行（ID 5）：ID 不是 32 位整数（程序会改用行号）。\n"
+         "共发现 4 个问题（5 道题）。\n"},
+    };
+    jet::WriteOptions options;
+    options.password = u"pw";
+    for (const StumbleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir_ / "odd.mdb");
+        jet::writeDatabase(path("odd.mdb"), c.table, options);
+        const Result result = run({"check", path("odd.mdb"), "--password", "pw"});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.out, c.expected);
+    }
+}
+
+TEST_F(DumpAndCheck, CheckReportsAnEmptyBankAndAMissingFile) {
     createBank("empty.mdb", "ID,QUESTION,ANSWER\n");
     const Result empty = run({"check", path("empty.mdb"), "--password", "pw"});
     EXPECT_EQ(empty.exitCode, 1);
     EXPECT_EQ(empty.out,
               "questions 表中没有题目（程序会提示题库为空）。\n共发现 1 个问题（0 道题）。\n");
 
-    jet::WriteOptions options;
-    options.password = u"pw";
-    jet::writeDatabase(
-        path("odd.mdb"),
-        {u"questions",
-         {{u"Id", jet::ColumnType::Text, 10}, {u"Question", jet::ColumnType::Memo}},
-         {{jet::Value(std::u16string(u" +12 ")), jet::Value(std::u16string(u"q"))},
-          {jet::Value(std::u16string(u"twelve")), jet::Value(std::u16string(u"q"))}}},
-        options);
-    const Result odd = run({"check", path("odd.mdb"), "--password", "pw"});
-    EXPECT_EQ(odd.exitCode, 1);
-    EXPECT_EQ(odd.out,
-              "questions 表没有 ANSWER 列（程序无法读取题目）。\n"
-              "第 2 行：ID 不是 32 位整数（程序会改用行号）。\n"
-              "共发现 2 个问题（2 道题）。\n");
+    const Result missing = run({"check", path("nowhere.mdb")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.err, "");
+    EXPECT_EQ(missing.out,
+              "找不到数据库文件：" + path("nowhere.mdb") +
+                  "（程序会显示这个提示，没有题目可答）。\n共发现 1 个问题（0 道题）。\n");
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST_F(BankToolTest, HelpWinsAnywhereAndDocumentsTheLimits) {
 TEST_F(BankToolTest, DoubleDashEndsTheOptions) {
     const Result result = run({"check", "--", "--password"});
     EXPECT_EQ(result.exitCode, 1);  // a file named "--password" that does not exist
-    EXPECT_NE(result.err.find("无法打开 --password"), std::string::npos) << result.err;
+    EXPECT_NE(result.out.find("找不到数据库文件：--password"), std::string::npos) << result.out;
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/jet_database.h"
-
 namespace varnelo::bank_tool {
 
 // Longest texts the window shows whole. The question label is 510 x 120 px in 18 pt bold
@@ -14,9 +12,16 @@ namespace varnelo::bank_tool {
 inline constexpr std::size_t kMaxQuestionCharacters = 100;
 inline constexpr std::size_t kMaxAnswerCharacters = 90;
 
-// What the program would stumble over in table `questions`, one message per problem, in row
-// order: IDs that are null, zero, negative, unreadable or repeated; empty questions or answers;
-// texts too long for the window; missing columns; an empty table.
-std::vector<std::string> checkQuestions(const jet::Table& table);
+struct CheckReport {
+    std::vector<std::string> problems;  // one message each, untrusted text escaped
+    std::size_t questions = 0;          // the questions the program read
+};
+
+// Loads the bank at `path` with `password` (both UTF-8) as the program does, and reports what it
+// would stumble over: a missing, unreadable or empty bank, rows whose ID the program replaces by
+// the row's position, and, row by row in the program's order, negative or repeated IDs, empty
+// questions or answers, control characters and texts too long for the window. Rows are
+// numbered by their position in the program's order (ascending ID).
+CheckReport checkBank(const std::string& path, const std::string& password);
 
 }  // namespace varnelo::bank_tool

@@ -9,6 +9,7 @@
 #include "engine/jet_error.h"
 #include "engine/jet_writer.h"
 #include "engine/text_codec.h"
+#include "engine/utf8_text.h"
 #include "tools/varnelo-bank/bank_check.h"
 #include "tools/varnelo-bank/bank_file.h"
 #include "tools/varnelo-bank/bank_input.h"
@@ -196,20 +197,15 @@ int dump(const CommandLine& command, Streams streams) {
 }
 
 int check(const CommandLine& command, Streams streams) {
-    const jet::Database database = openDatabase(command);
-    jet::Table table;
-    try {
-        table = database.readTable(u"questions");
-    } catch (const jet::Error& e) {
-        throw Failure{kExitBadInput, escapeUntrusted(command.file) + "：" + e.what()};
-    }
-    const std::vector<std::string> problems = checkQuestions(table);
-    for (const std::string& problem : problems) streams.out << problem << '\n';
-    if (problems.empty()) {
-        streams.out << "没有发现问题，共 " << table.rowCount() << " 道题。\n";
+    const CheckReport report =
+        checkBank(command.file, jet::utf8FromUtf16(resolvePassword(command)));
+    for (const std::string& problem : report.problems) streams.out << problem << '\n';
+    if (report.problems.empty()) {
+        streams.out << "没有发现问题，共 " << report.questions << " 道题。\n";
         return kExitSuccess;
     }
-    streams.out << "共发现 " << problems.size() << " 个问题（" << table.rowCount() << " 道题）。\n";
+    streams.out << "共发现 " << report.problems.size() << " 个问题（" << report.questions
+                << " 道题）。\n";
     return kExitBadInput;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/codepage/code_page.h"
+#include "tools/varnelo-bank/utf8.h"
 
 namespace varnelo::bank_tool {
 
@@ -18,39 +19,6 @@ constexpr std::string_view kGb18030Bom = "\x84\x31\x95\x33";
 
 bool isUtf16(Encoding encoding) {
     return encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be;
-}
-
-// Offset of the first byte of `text` that does not belong to well-formed UTF-8, or npos.
-std::size_t firstInvalidUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t extra = 0;
-        char32_t code = 0;
-        char32_t minimum = 0;
-        if ((lead & 0xE0) == 0xC0) {
-            extra = 1, code = lead & 0x1F, minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2, code = lead & 0x0F, minimum = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3, code = lead & 0x07, minimum = 0x10000;
-        } else {
-            return i;
-        }
-        if (i + extra >= text.size()) return i;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return i;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return i;
-        i += extra + 1;
-    }
-    return std::string_view::npos;
 }
 
 unsigned codePageOf(Encoding encoding) {

@@ -1,6 +1,10 @@
 #include "tools/varnelo-bank/message_text.h"
 
-#include <cstdint>
+#include <algorithm>
+#include <limits>
+
+#include "engine/utf8_text.h"
+#include "tools/varnelo-bank/utf8.h"
 
 namespace varnelo::bank_tool {
 
@@ -8,70 +12,49 @@ namespace {
 
 constexpr std::size_t kMaxQuotedCharacters = 80;
 
-// Length of the well-formed UTF-8 sequence at the start of `text`, 0 when there is none.
-std::size_t sequenceLength(std::string_view text, char32_t& code) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-        code = lead;
-        return 1;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, code = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, code = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, code = lead & 0x07, minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[k]);
-        if ((next & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (next & 0x3F);
-    }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return length;
-}
+bool isControl(char16_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F); }
 
-void appendHex(std::string& out, unsigned value) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    out += "\\x";
-    if (value > 0xFF) {
-        out.push_back(kDigits[(value >> 12) & 0xF]);
-        out.push_back(kDigits[(value >> 8) & 0xF]);
+// Escapes `text`, keeping at most `maxCharacters` characters (an escaped byte counts as one).
+std::string escape(std::string_view text, std::size_t maxCharacters) {
+    // No character takes more than four bytes, so the bytes past these are never shown; the cut
+    // keeps a long text with bad bytes from being converted again for each of them.
+    if (maxCharacters < text.size() / 4) text = text.substr(0, 4 * (maxCharacters + 1));
+    std::string out;
+    std::size_t characters = 0;
+    while (!text.empty()) {
+        const std::size_t bad = std::min(firstInvalidUtf8(text), text.size());
+        const std::u16string wide = jet::utf16FromUtf8(text.substr(0, bad));
+        for (std::size_t i = 0; i < wide.size(); ++i, ++characters) {
+            if (characters == maxCharacters) return out + "…";
+            // The text is well-formed: a surrogate here is the first of a pair.
+            const std::size_t units = wide[i] >= 0xD800 && wide[i] <= 0xDBFF ? 2 : 1;
+            if (isControl(wide[i])) {
+                out += hexEscape(wide[i]);
+            } else {
+                out += jet::utf8FromUtf16(std::u16string_view(wide).substr(i, units));
+            }
+            i += units - 1;
+        }
+        if (bad == text.size()) break;
+        if (characters == maxCharacters) return out + "…";
+        out += hexEscape(static_cast<unsigned char>(text[bad]));
+        ++characters;
+        text.remove_prefix(bad + 1);
     }
-    out.push_back(kDigits[(value >> 4) & 0xF]);
-    out.push_back(kDigits[value & 0xF]);
+    return out;
 }
 
 }  // namespace
 
-std::string escapeUntrusted(std::string_view text) {
-    std::string out;
-    std::size_t characters = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (characters == kMaxQuotedCharacters) {
-            out += "…";
-            break;
-        }
-        char32_t code = 0;
-        const std::size_t length = sequenceLength(text.substr(i), code);
-        if (length == 0) {
-            appendHex(out, static_cast<unsigned char>(text[i]));
-            ++i;
-        } else if (code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F)) {
-            appendHex(out, static_cast<unsigned>(code));
-            i += length;
-        } else {
-            out.append(text.substr(i, length));
-            i += length;
-        }
-        ++characters;
-    }
-    return out;
+std::string hexEscape(unsigned value) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    return std::string("\\x") + kDigits[(value >> 4) & 0xF] + kDigits[value & 0xF];
+}
+
+std::string escapeUntrusted(std::string_view text) { return escape(text, kMaxQuotedCharacters); }
+
+std::string escapeMessage(std::string_view text) {
+    return escape(text, std::numeric_limits<std::size_t>::max());
 }
 
 std::string quoteUntrusted(std::string_view text) { return "“" + escapeUntrusted(text) + "”"; }

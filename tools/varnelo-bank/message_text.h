@@ -13,4 +13,11 @@ std::string quoteUntrusted(std::string_view text);
 // The same without the quotation marks, for file names that follow a colon.
 std::string escapeUntrusted(std::string_view text);
 
+// A message of the database layer, which may quote a name or path from the user or the file:
+// escaped as escapeUntrusted does, but never cut.
+std::string escapeMessage(std::string_view text);
+
+// \xHH for a byte or a control character below U+0100.
+std::string hexEscape(unsigned value);
+
 }  // namespace varnelo::bank_tool

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,7 +11,7 @@ namespace varnelo::bank_tool {
 // surrogates and code points past U+10FFFF included).
 std::optional<std::u16string> utf8ToUtf16(std::string_view text);
 
-// Number of characters (code points) in a UTF-16 text; a surrogate pair counts once.
-std::size_t characterCount(std::u16string_view text);
+// Offset of the first byte of `text` that does not belong to well-formed UTF-8, or npos.
+std::size_t firstInvalidUtf8(std::string_view text);
 
 }  // namespace varnelo::bank_tool
