@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_file.h"
 #include "bench/bench_text.h"
 #include "engine/jet_writer.h"
 
@@ -36,7 +37,6 @@ constexpr char16_t kPassword[] = u"bench";
 void writeBank(const fs::path& file, std::size_t rows) {
     jet::WriteOptions options;
     options.password = kPassword;
-    options.overwrite = true;
     jet::DatabaseBuilder builder({u"questions",
                                   {{u"ID", jet::ColumnType::Long},
                                    {u"QUESTION", jet::ColumnType::Memo},
@@ -50,13 +50,7 @@ void writeBank(const fs::path& file, std::size_t rows) {
                                                jet::Value(maker.cjk(5 + maker.next() % 16))};
         builder.addRow(row);
     }
-    const std::vector<std::uint8_t> bytes = builder.finish();
-    std::FILE* out = std::fopen(file.c_str(), "wb");
-    if (!out || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() ||
-        std::fclose(out) != 0) {
-        std::cerr << "cannot write " << file << "\n";
-        std::exit(1);
-    }
+    writeBenchFile(file, builder.finish());
 }
 
 struct Measure {

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_file.h"
 #include "bench/bench_text.h"
 #include "engine/jet_database.h"
 #include "engine/jet_writer.h"
@@ -153,8 +154,7 @@ int main(int argc, char** argv) {
         const auto start = Clock::now();
         jet::WriteOptions options;
         options.password = kPassword;
-        options.overwrite = true;
-        jet::writeDatabase(bank, makeBank(rows), options);
+        writeBenchFile(bank, jet::buildDatabase(makeBank(rows), options));
         std::printf("wrote %zu questions in %.0f ms: %s, %.1f MB\n", rows,
                     std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
                     bank.c_str(), fs::file_size(bank) / 1e6);

@@ -9,7 +9,6 @@
 #include "engine/utf8_text.h"
 #include "engine/write_catalog.h"
 #include "engine/write_data_page.h"
-#include "engine/write_file.h"
 #include "engine/write_header.h"
 #include "engine/write_long_value.h"
 #include "engine/write_page_file.h"
@@ -267,16 +266,6 @@ void DatabaseBuilder::finish(const std::function<void(std::span<const std::uint8
 
 std::vector<std::uint8_t> buildDatabase(const NewTable& table, const WriteOptions& options) {
     return DatabaseBuilder(table, options).finish();
-}
-
-void writeDatabase(const std::filesystem::path& path, const NewTable& table,
-                   const WriteOptions& options) {
-    std::error_code ec;
-    if (!options.overwrite && std::filesystem::exists(path, ec)) {
-        throw Error("文件已存在：" + pathForMessage(path) + "（要覆盖请明确指定）。");
-    }
-    const std::vector<std::uint8_t> bytes = buildDatabase(table, options);
-    writeFileInPlace(path, bytes, options.overwrite);
 }
 
 }  // namespace jet

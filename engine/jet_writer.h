@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <span>
@@ -33,18 +32,12 @@ struct WriteOptions {
     std::u16string password;        // empty: no password; at most 20 UTF-16 units
     bool encodePages = false;       // RC4-encode every page after the header
     std::uint32_t databaseKey = 0;  // key for encoded pages; 0 picks one
-    bool overwrite = false;         // replace an existing file
     double creationDate = 0;        // days since 1899-12-30; 0 takes the current time
 };
 
-// Writes a new Jet 4.0 database holding one user table. The file is written to a temporary
-// file beside `path` and renamed into place. Throws jet::Error on bad input (a value that does
-// not fit its column, a too long password), when the file exists and overwrite is off, or when
-// writing fails; no partial file is left behind.
-void writeDatabase(const std::filesystem::path& path, const NewTable& table,
-                   const WriteOptions& options);
-
-// The same, into memory (tests, fuzz seeds).
+// Builds a new Jet 4.0 database holding one user table, in memory. Throws jet::Error on bad
+// input (a value that does not fit its column, a too long password). Putting it into a file is
+// the caller's: the bank tool does it so that no partial file is ever left.
 std::vector<std::uint8_t> buildDatabase(const NewTable& table, const WriteOptions& options);
 
 // Builds the same image row by row, for a caller that reads its rows from elsewhere: each row

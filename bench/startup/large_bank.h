@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_file.h"
 #include "engine/jet_writer.h"
 #include "varnelo_config.h"
 
@@ -25,6 +26,5 @@ inline void MakeLargeBank(const std::filesystem::path& folder, std::int64_t coun
     jet::WriteOptions options;
     std::string password = varnelo::config::kDatabasePassword;
     options.password.assign(password.begin(), password.end());  // the setting is ASCII
-    options.overwrite = true;
-    jet::writeDatabase(folder / "db21.mdb", table, options);
+    writeBenchFile(folder / "db21.mdb", jet::buildDatabase(table, options));
 }

@@ -10,6 +10,7 @@
 #include "engine/jet_database.h"
 #include "engine/jet_writer.h"
 #include "tests/engine/writer_samples.h"
+#include "tests/support/temp_database.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -52,9 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Samples, ReaderDisk, testing::ValuesIn(writer_samples::
 TEST(ReaderDiskCut, FileCutShortAfterOpeningIsAClearError) {
     const testsupport::TempFolder folder;
     const fs::path path = folder.path() / "cut.mdb";
-    jet::WriteOptions options = writer_samples::plainOptions();
-    options.overwrite = true;
-    jet::writeDatabase(path, writer_samples::manyRows(3000), options);
+    testsupport::writeDatabase(path, writer_samples::manyRows(3000),
+                               writer_samples::plainOptions());
     ASSERT_GT(fs::file_size(path), 64u * 4096) << "the data pages must lie beyond the first block";
     const jet::Database database = jet::Database::open(path, u"");
     fs::resize_file(path, 5 * 4096);

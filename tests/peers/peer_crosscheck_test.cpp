@@ -16,6 +16,7 @@
 #include "engine/utf8_text.h"
 #include "tests/engine/hand_built_file.h"
 #include "tests/engine/writer_samples.h"
+#include "tests/support/temp_database.h"
 #include "tests/support/temp_folder.h"
 #include "tools/varnelo-bank/dump_format.h"
 
@@ -121,9 +122,7 @@ class PeerCrossCheck : public testing::TestWithParam<Sample> {
 
     fs::path writeSample() {
         const fs::path file = folder_.path() / (GetParam().name + ".mdb");
-        jet::WriteOptions options = GetParam().options;
-        options.overwrite = true;
-        jet::writeDatabase(file, GetParam().table, options);
+        testsupport::writeDatabase(file, GetParam().table, GetParam().options);
         return file;
     }
 

@@ -9,6 +9,7 @@
 #include "engine/jet_database.h"
 #include "engine/jet_writer.h"
 #include "engine/utf8_text.h"
+#include "tests/support/temp_database.h"
 #include "tests/tools/bank_tool_fixture.h"
 #include "varnelo_config.h"
 
@@ -196,13 +197,13 @@ TEST_F(BankToolTest, CreateAndTheProgramReadIdTextsAlike) {
         }
 
         fs::remove(dir_ / "text.mdb");
-        jet::writeDatabase(path("text.mdb"),
-                           {u"questions",
-                            {{u"ID", jet::ColumnType::Text, 40},
-                             {u"QUESTION", jet::ColumnType::Memo},
-                             {u"ANSWER", jet::ColumnType::Memo}},
-                            {{jet::utf16FromUtf8(c.text), text(u"q"), text(u"a")}}},
-                           options);
+        testsupport::writeDatabase(path("text.mdb"),
+                                   {u"questions",
+                                    {{u"ID", jet::ColumnType::Text, 40},
+                                     {u"QUESTION", jet::ColumnType::Memo},
+                                     {u"ANSWER", jet::ColumnType::Memo}},
+                                    {{jet::utf16FromUtf8(c.text), text(u"q"), text(u"a")}}},
+                                   options);
         bank::QuestionList questions;
         std::int32_t count = 0;
         bool replaced = false;

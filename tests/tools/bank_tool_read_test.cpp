@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/jet_writer.h"
+#include "tests/support/temp_database.h"
 #include "tests/tools/bank_tool_fixture.h"
 
 namespace {
@@ -203,7 +204,7 @@ TEST_F(DumpAndCheck, CheckReportsWhatTheLoaderMeets) {
     for (const StumbleCase& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(dir_ / "odd.mdb");
-        jet::writeDatabase(path("odd.mdb"), c.table, options);
+        testsupport::writeDatabase(path("odd.mdb"), c.table, options);
         const Result result = run({"check", path("odd.mdb"), "--password", "pw"});
         EXPECT_EQ(result.exitCode, 1);
         EXPECT_EQ(result.err, "");

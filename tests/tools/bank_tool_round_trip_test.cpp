@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/jet_writer.h"
+#include "tests/support/temp_database.h"
 #include "tests/tools/bank_tool_fixture.h"
 
 namespace {
@@ -80,7 +81,7 @@ TEST_P(RoundTrip, DumpCreateDumpKeepsEveryValue) {
                         GetParam().bank.rows};
     jet::WriteOptions options;
     options.password = u"pw";
-    jet::writeDatabase(path("original.mdb"), table, options);
+    testsupport::writeDatabase(path("original.mdb"), table, options);
 
     const std::string first = dumpOf("original.mdb");
     writeFile("first." + GetParam().format, first);
@@ -107,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Banks, RoundTrip, testing::ValuesIn(allCases()), [](con
 TEST_F(BankToolTest, CsvDumpFollowsRfc4180) {
     jet::WriteOptions options;
     options.password = u"pw";
-    jet::writeDatabase(
+    testsupport::writeDatabase(
         path("bank.mdb"),
         {u"questions",
          {{u"ID", jet::ColumnType::Long},

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QtTest>
 
+#include "tests/support/temp_database.h"
 #include "varnelo_config.h"
 
 BoxRecorder::BoxRecorder() {
@@ -60,13 +61,15 @@ void SideFolder::writeBankWithPassword(const std::vector<BankRow>& rows,
     for (const BankRow& row : rows) table.rows.push_back({row.id, row.question, row.answer});
     jet::WriteOptions options;
     options.password = password;
-    jet::writeDatabase(filePath(QStringLiteral("db21.mdb")).toStdU16String(), table, options);
+    testsupport::writeDatabase(filePath(QStringLiteral("db21.mdb")).toStdU16String(), table,
+                               options);
 }
 
 void SideFolder::writeTable(const jet::NewTable& table) {
     jet::WriteOptions options;
     options.password = ProgramPassword();
-    jet::writeDatabase(filePath(QStringLiteral("db21.mdb")).toStdU16String(), table, options);
+    testsupport::writeDatabase(filePath(QStringLiteral("db21.mdb")).toStdU16String(), table,
+                               options);
 }
 
 void SideFolder::writeBytes(const QString& name, const QByteArray& bytes) {
