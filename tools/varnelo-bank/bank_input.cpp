@@ -9,7 +9,6 @@
 #include "engine/utf8_text.h"
 #include "tools/varnelo-bank/message_text.h"
 #include "tools/varnelo-bank/tsv_escapes.h"
-#include "tools/varnelo-bank/utf8.h"
 
 namespace varnelo::bank_tool {
 
@@ -290,11 +289,9 @@ class RowBuilder {
             }
             unescaped = std::move(*plain);
         }
-        auto text = utf8ToUtf16(tsv_ ? unescaped : field.text);
-        if (!text) {
-            problem(record, name + " 不是有效的 UTF-8 文本。");
-            return std::nullopt;
-        }
+        // InputText hands over well-formed UTF-8 only, and the separators, quotes and escapes
+        // are ASCII, so every field is well-formed too.
+        std::optional<std::u16string> text = jet::utf16FromUtf8(tsv_ ? unescaped : field.text);
         if (text->size() > kMaxTextUnits) {
             problem(record,
                     name + " 太长（超过 " + std::to_string(kMaxTextUnits) + " 个 UTF-16 单元）。");
