@@ -179,7 +179,7 @@ TEST_F(BankToolTest, CreateAndTheProgramReadIdTextsAlike) {
         {"0x10", std::nullopt},
         {"1e3", std::nullopt},
         {"\xEF\xBC\x91\xEF\xBC\x92", std::nullopt},  // full-width digits
-        {"\xE3\x80\x805", std::nullopt},             // after an ideographic space
+        {"\xE3\x80\x80\x35", std::nullopt},          // 5 after an ideographic space
     };
     jet::WriteOptions options;
     options.password = u"pw";

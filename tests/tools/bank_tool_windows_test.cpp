@@ -45,7 +45,7 @@ TEST(BankToolOnWindows, ChineseFileNamesAndUtf8Output) {
     EXPECT_EQ(runTool(L"dump " + quoted(bank) + L" --table questions > " + quoted(out)), 0);
     EXPECT_EQ(contents(out), "ID\tQUESTION\tANSWER\n1\t床前明月光𠀀\t疑是地上霜\n");
 
-    EXPECT_EQ(runTool(L"check " + quoted(dir / L"没有.mdb") + L" 2> " + quoted(out)), 1);
+    EXPECT_EQ(runTool(L"check " + quoted(dir / L"没有.mdb") + L" > " + quoted(out)), 1);
     EXPECT_NE(contents(out).find("没有.mdb"), std::string::npos) << contents(out);
 }
 
