@@ -27,50 +27,45 @@ void appendUtf16(std::u16string& out, char32_t cp) {
     }
 }
 
-// Bytes the UTF-8 form of `text` takes, an unpaired surrogate counting as U+FFFD (three bytes):
-// the result is allocated once, at its final size.
-std::size_t utf8Length(std::u16string_view text) {
-    std::size_t bytes = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (isPairAt(text, i)) {
-            bytes += 4;
-            ++i;
-        } else {
-            bytes += c < 0x80 ? 1 : (c < 0x800 ? 2 : 3);
-        }
-    }
-    return bytes;
-}
-
 }  // namespace
 
 std::string utf8FromUtf16(std::u16string_view text) {
-    std::string out(utf8Length(text), '\0');
+    // No unit takes more than three bytes (a pair takes four for its two units), so the text is
+    // written in one pass and then cut to its length, with the common cases first: a bank's
+    // texts are mostly ideographs and ASCII. The conversion is a third of loading a bank; done
+    // in two passes (measure, then write) it made the window with a million questions come up
+    // 13-20% later (startup_bench).
+    std::string out(3 * text.size(), '\0');
     char* to = out.data();
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
-        if (isPairAt(text, i)) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        } else if (isSurrogate(text[i])) {
-            c = kReplacement;
-        }
         if (c < 0x80) {
             *to++ = static_cast<char>(c);
-        } else if (c < 0x800) {
+            continue;
+        }
+        if (c < 0x800) {
             *to++ = static_cast<char>(0xC0 | (c >> 6));
             *to++ = static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            *to++ = static_cast<char>(0xE0 | (c >> 12));
-            *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *to++ = static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            *to++ = static_cast<char>(0xF0 | (c >> 18));
-            *to++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *to++ = static_cast<char>(0x80 | (c & 0x3F));
+            continue;
         }
+        if (isSurrogate(text[i])) {
+            if (!isPairAt(text, i)) {
+                c = kReplacement;
+            } else {
+                c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+                *to++ = static_cast<char>(0xF0 | (c >> 18));
+                *to++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+                *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                *to++ = static_cast<char>(0x80 | (c & 0x3F));
+                continue;
+            }
+        }
+        *to++ = static_cast<char>(0xE0 | (c >> 12));
+        *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *to++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
+    if (out.size() < out.capacity() / 2) out.shrink_to_fit();  // mostly ASCII: give room back
     return out;
 }
 
