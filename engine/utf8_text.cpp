@@ -27,6 +27,42 @@ void appendUtf16(std::u16string& out, char32_t cp) {
     }
 }
 
+// The UTF-8 sequence that starts at text[i]: its code point and length when it is well-formed;
+// otherwise the bytes one U+FFFD stands for (a truncated sequence whole, a bad byte alone), so
+// that the good text after it stays intact.
+struct Utf8Sequence {
+    bool valid;
+    char32_t codePoint;
+    std::size_t length;
+};
+
+Utf8Sequence sequenceAt(std::string_view text, std::size_t i) {
+    const auto lead = static_cast<std::uint8_t>(text[i]);
+    if (lead < 0x80) return {true, lead, 1};
+    // Length and the smallest code point each form may carry (anything below is overlong).
+    std::size_t length = 0;
+    char32_t cp = 0;
+    char32_t minimum = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, cp = lead & 0x1F, minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, cp = lead & 0x0F, minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, cp = lead & 0x07, minimum = 0x10000;
+    } else {
+        return {false, 0, 1};
+    }
+    std::size_t taken = 1;
+    for (; taken < length; ++taken) {
+        if (i + taken >= text.size()) return {false, 0, taken};
+        const auto next = static_cast<std::uint8_t>(text[i + taken]);
+        if ((next & 0xC0) != 0x80) return {false, 0, taken};
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {false, 0, 1};
+    return {true, cp, length};
+}
+
 }  // namespace
 
 std::string utf8FromUtf16(std::u16string_view text) {
@@ -72,55 +108,25 @@ std::string utf8FromUtf16(std::u16string_view text) {
 std::u16string utf16FromUtf8(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<std::uint8_t>(text[i]);
-        if (lead < 0x80) {
-            out.push_back(lead);
-            ++i;
-            continue;
-        }
-        // Length and the smallest code point each form may carry (anything below is overlong).
-        std::size_t length = 0;
-        char32_t cp = 0;
-        char32_t minimum = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2, cp = lead & 0x1F, minimum = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3, cp = lead & 0x0F, minimum = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4, cp = lead & 0x07, minimum = 0x10000;
-        }
-        std::size_t taken = 1;
-        bool valid = length != 0;
-        while (valid && taken < length) {
-            if (i + taken >= text.size()) {
-                valid = false;
-                break;
-            }
-            const auto next = static_cast<std::uint8_t>(text[i + taken]);
-            if ((next & 0xC0) != 0x80) {
-                valid = false;
-                break;
-            }
-            cp = (cp << 6) | (next & 0x3F);
-            ++taken;
-        }
-        if (valid && (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) {
-            valid = false;
-            taken = 1;
-        }
-        if (valid) {
-            appendUtf16(out, cp);
-            i += length;
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Sequence sequence = sequenceAt(text, i);
+        if (sequence.valid) {
+            appendUtf16(out, sequence.codePoint);
         } else {
-            // A truncated sequence becomes one replacement, a bad byte one each; the good text
-            // after it stays intact.
             out.push_back(static_cast<char16_t>(kReplacement));
-            i += taken;
         }
+        i += sequence.length;
     }
     return out;
+}
+
+std::size_t firstInvalidUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Sequence sequence = sequenceAt(text, i);
+        if (!sequence.valid) return i;
+        i += sequence.length;
+    }
+    return std::string_view::npos;
 }
 
 bool isWellFormedUtf16(std::u16string_view text) {

@@ -16,6 +16,10 @@ std::string utf8FromUtf16(std::u16string_view text);
 // U+FFFD.
 std::u16string utf16FromUtf8(std::string_view text);
 
+// Offset of the first byte of `text` that does not belong to a well-formed sequence (the bytes
+// utf16FromUtf8 replaces), or npos when there is none.
+std::size_t firstInvalidUtf8(std::string_view text);
+
 // True when `text` holds no unpaired surrogate.
 bool isWellFormedUtf16(std::u16string_view text);
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/utf8_text.h"
 #include "platform/codepage/code_page.h"
-#include "tools/varnelo-bank/utf8.h"
 
 namespace varnelo::bank_tool {
 
@@ -192,7 +192,7 @@ std::size_t InputText::lineOfOffset(std::string_view bytes, std::size_t offset) 
 void InputText::failInvalid(std::string_view bytes) {
     std::size_t offset = bytes.size();
     if (encoding_ == Encoding::Utf8) {
-        offset = firstInvalidUtf8(bytes);
+        offset = jet::firstInvalidUtf8(bytes);
     } else {
         // Convert line by line until one fails; only ever done once, to name the line.
         std::size_t from = 0;
@@ -217,7 +217,7 @@ void InputText::failInvalid(std::string_view bytes) {
 
 void InputText::decode(std::string_view bytes) {
     if (encoding_ == Encoding::Utf8) {
-        if (firstInvalidUtf8(bytes) == std::string_view::npos) {
+        if (jet::firstInvalidUtf8(bytes) == std::string_view::npos) {
             if (guessing_ && !sawNonAscii_) {
                 sawNonAscii_ = std::any_of(bytes.begin(), bytes.end(), [](char c) {
                     return static_cast<unsigned char>(c) >= 0x80;

@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "engine/utf8_text.h"
-#include "tools/varnelo-bank/utf8.h"
 
 namespace varnelo::bank_tool {
 
@@ -17,12 +16,12 @@ bool isControl(char16_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 
 // Escapes `text`, keeping at most `maxCharacters` characters (an escaped byte counts as one).
 std::string escape(std::string_view text, std::size_t maxCharacters) {
     // No character takes more than four bytes, so the bytes past these are never shown; the cut
-    // keeps a long text with bad bytes from being converted again for each of them.
+    // keeps a long text from being converted whole for a few characters.
     if (maxCharacters < text.size() / 4) text = text.substr(0, 4 * (maxCharacters + 1));
     std::string out;
     std::size_t characters = 0;
     while (!text.empty()) {
-        const std::size_t bad = std::min(firstInvalidUtf8(text), text.size());
+        const std::size_t bad = std::min(jet::firstInvalidUtf8(text), text.size());
         const std::u16string wide = jet::utf16FromUtf8(text.substr(0, bad));
         for (std::size_t i = 0; i < wide.size(); ++i, ++characters) {
             if (characters == maxCharacters) return out + "…";

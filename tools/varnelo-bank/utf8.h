@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,8 +9,5 @@ namespace varnelo::bank_tool {
 // Strict UTF-8 to UTF-16: nothing when the bytes are not well-formed UTF-8 (overlong forms,
 // surrogates and code points past U+10FFFF included).
 std::optional<std::u16string> utf8ToUtf16(std::string_view text);
-
-// Offset of the first byte of `text` that does not belong to well-formed UTF-8, or npos.
-std::size_t firstInvalidUtf8(std::string_view text);
 
 }  // namespace varnelo::bank_tool
