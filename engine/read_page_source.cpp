@@ -65,14 +65,14 @@ struct PageSource::Disk {
 PageSource::PageSource(std::vector<std::uint8_t> bytes)
     : bytes_(std::move(bytes)),
       size_(bytes_.size()),
-      pageCount_(static_cast<std::uint32_t>(size_ / pageSize_)) {
+      pageCount_(static_cast<std::uint32_t>(size_ / pageSize())) {
     if (size_ > kMaxFileSize) throwTooLarge(size_);
 }
 
 PageSource::PageSource(std::unique_ptr<Disk> disk, std::size_t size)
     : disk_(std::move(disk)),
       size_(size),
-      pageCount_(static_cast<std::uint32_t>(size_ / pageSize_)) {}
+      pageCount_(static_cast<std::uint32_t>(size_ / pageSize())) {}
 
 PageSource::PageSource(PageSource&&) noexcept = default;
 PageSource& PageSource::operator=(PageSource&&) noexcept = default;
@@ -131,8 +131,7 @@ PageRef PageSource::pageIfType(std::uint32_t page, std::uint8_t type, const char
 void PageSource::setFormat(const Format& format, unsigned codePage) {
     format_ = &format;
     codePage_ = codePage;
-    pageSize_ = format.pageSize;
-    pageCount_ = static_cast<std::uint32_t>(size_ / pageSize_);
+    pageCount_ = static_cast<std::uint32_t>(size_ / pageSize());
     if (disk_) disk_->forget();  // blocks read so far were cut into pages of another size
 }
 
@@ -143,21 +142,21 @@ void PageSource::setDatabaseKey(std::uint32_t databaseKey) {
         return;
     }
     for (std::uint32_t page = 1; page < pageCount_; ++page) {
-        decodePage(databaseKey, page, bytes_.data() + std::size_t{page} * pageSize_, pageSize_);
+        decodePage(databaseKey, page, bytes_.data() + std::size_t{page} * pageSize(), pageSize());
     }
 }
 
 PageRef PageSource::load(std::uint32_t page) const {
-    if (!disk_) return PageRef(nullptr, bytes_.data() + std::size_t{page} * pageSize_, pageSize_);
+    if (!disk_) return PageRef(nullptr, bytes_.data() + std::size_t{page} * pageSize(), pageSize());
 
     Disk& disk = *disk_;
     const std::uint32_t block = page / kBlockPages;
-    const std::size_t offset = std::size_t{page % kBlockPages} * pageSize_;
+    const std::size_t offset = std::size_t{page % kBlockPages} * pageSize();
     Disk::Slot* slot = &disk.slots[0];
     for (Disk::Slot& candidate : disk.slots) {
         if (candidate.block == block) {
             candidate.lastUse = ++disk.clock;
-            return PageRef(candidate.bytes, candidate.bytes.get() + offset, pageSize_);
+            return PageRef(candidate.bytes, candidate.bytes.get() + offset, pageSize());
         }
         if (candidate.lastUse < slot->lastUse) slot = &candidate;
     }
@@ -169,8 +168,8 @@ PageRef PageSource::load(std::uint32_t page) const {
     }
     const std::uint32_t first = block * kBlockPages;
     const std::uint32_t pages = std::min(kBlockPages, pageCount_ - first);
-    const std::size_t want = std::size_t{pages} * pageSize_;
-    const std::uint64_t at = std::uint64_t{first} * pageSize_;
+    const std::size_t want = std::size_t{pages} * pageSize();
+    const std::uint64_t at = std::uint64_t{first} * pageSize();
     if (disk.position != at) {
         disk.file.clear();
         disk.file.seekg(static_cast<std::streamoff>(at));
@@ -183,12 +182,12 @@ PageRef PageSource::load(std::uint32_t page) const {
                     std::to_string(page) + " 页读不出来，文件可能在打开后被截断）");
     }
     for (std::uint32_t k = 0; k < pages; ++k) {
-        decodePage(databaseKey_, first + k, slot->bytes.get() + std::size_t{k} * pageSize_,
-                   pageSize_);
+        decodePage(databaseKey_, first + k, slot->bytes.get() + std::size_t{k} * pageSize(),
+                   pageSize());
     }
     slot->block = block;
     slot->lastUse = ++disk.clock;
-    return PageRef(slot->bytes, slot->bytes.get() + offset, pageSize_);
+    return PageRef(slot->bytes, slot->bytes.get() + offset, pageSize());
 }
 
 }  // namespace jet::read

@@ -52,7 +52,7 @@ class PageSource {
     std::size_t fileSize() const { return size_; }
     // Whole pages only: a trailing partial page is treated as absent.
     std::uint32_t pageCount() const { return pageCount_; }
-    std::size_t pageSize() const { return pageSize_; }
+    std::size_t pageSize() const { return format_->pageSize; }
 
     // Page 0, the database header, as stored. The caller makes sure pageCount() >= 1.
     PageRef headerPage() const;
@@ -83,9 +83,8 @@ class PageSource {
     std::vector<std::uint8_t> bytes_;  // an image handed in; empty for a file on disk
     std::unique_ptr<Disk> disk_;
     std::size_t size_ = 0;
-    const Format* format_ = &kJet4;
+    const Format* format_ = &kJet3;  // until the header tells: the smaller pages
     unsigned codePage_ = 0;
-    std::size_t pageSize_ = kJet3.pageSize;
     std::uint32_t pageCount_ = 0;
     std::uint32_t databaseKey_ = 0;
 };
