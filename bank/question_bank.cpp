@@ -10,7 +10,6 @@
 #include <system_error>
 
 #include "bank/bank_connection_string.h"
-#include "bank/wide_to_ansi.h"
 #include "db/db_connection.h"
 #include "db/db_query.h"
 #include "db/unicode_text.h"
@@ -91,12 +90,15 @@ std::optional<std::int32_t> readIdentifier(ResultColumn& column, IdFallback& rea
     return id;
 }
 
-std::string readText(ResultColumn& column) {
-    // A text converts in place, with no Field built for it; asText() would copy it first.
-    if (const auto stored = column.storedText()) return WideToAnsi(*stored);
+// The column's text as the database delivers it, for QuestionList::add to convert: a null is the
+// empty text. A stored text is viewed in place, with no Field built for it; `kept` holds a value
+// of another type converted to text.
+std::u16string_view readText(ResultColumn& column, std::u16string& kept) {
+    if (const auto stored = column.storedText()) return *stored;
     const db::Field field = column.field();  // a null, or a value of another type
     if (field.isNull()) return {};
-    return WideToAnsi(field.asText());
+    kept = field.asText();
+    return kept;
 }
 
 }  // namespace
@@ -132,6 +134,7 @@ void loadBank(const std::string& databasePath, bool unreadableIsMissing,
         ResultColumn idColumn(query, u"ID");
         ResultColumn questionColumn(query, u"QUESTION");
         ResultColumn answerColumn(query, u"ANSWER");
+        std::u16string questionKept, answerKept;
         std::int32_t rowsRead = 0;
         query.first();
         while (!query.eof()) {
@@ -140,8 +143,8 @@ void loadBank(const std::string& databasePath, bool unreadableIsMissing,
             }
             IdFallback fallback = IdFallback::Null;
             const std::optional<std::int32_t> id = readIdentifier(idColumn, fallback);
-            const std::string question = readText(questionColumn);
-            const std::string answer = readText(answerColumn);
+            const std::u16string_view question = readText(questionColumn, questionKept);
+            const std::u16string_view answer = readText(answerColumn, answerKept);
             ++rowsRead;
             if (!id && boxes.idFallback) boxes.idFallback(rowsRead, fallback);
             questions.add(id.value_or(rowsRead), question, answer);

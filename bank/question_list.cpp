@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bank/wide_to_ansi.h"
 #include "engine/large_buffer.h"
 
 namespace bank {
@@ -22,23 +23,45 @@ void QuestionList::add(std::int32_t id, std::string_view question, std::string_v
     records_.push_back(record);
 }
 
+void QuestionList::add(std::int32_t id, std::u16string_view question, std::u16string_view answer) {
+    TQuestionRecord record;
+    record.ID = id;
+    record.Question = keep(question);
+    record.Answer = keep(answer);
+    records_.push_back(record);
+}
+
 std::string_view QuestionList::keep(std::string_view text) {
     if (text.empty()) return {};
-    if (text.size() > blockRoom_) {
+    char* const at = room(text.size());
+    std::memcpy(at, text.data(), text.size());
+    return take(at + text.size());
+}
+
+std::string_view QuestionList::keep(std::u16string_view text) {
+    if (text.empty()) return {};
+    return take(WideToAnsi(text, room(WideToAnsiBytesAtMost(text))));
+}
+
+char* QuestionList::room(std::size_t bytes) {
+    if (bytes > blockRoom_) {
         const std::size_t next = blocks_.empty()
                                      ? kFirstBlockBytes
                                      : std::min(blocks_.back().size() * 2, kLargestBlockBytes);
-        const std::size_t size = std::max(next, text.size());
+        const std::size_t size = std::max(next, bytes);
         blocks_.reserve(blocks_.size() + 1);  // so that the block below cannot leak
         blocks_.emplace_back(static_cast<char*>(jet::allocateLarge(size)), size);
         blockEnd_ = blocks_.back().data();
         blockRoom_ = size;
     }
-    char* const at = blockEnd_;
-    std::memcpy(at, text.data(), text.size());
-    blockEnd_ += text.size();
+    return blockEnd_;
+}
+
+std::string_view QuestionList::take(char* end) {
+    const std::string_view text(blockEnd_, static_cast<std::size_t>(end - blockEnd_));
     blockRoom_ -= text.size();
-    return {at, text.size()};
+    blockEnd_ = end;
+    return text;
 }
 
 bool QuestionList::operator==(std::span<const TQuestionRecord> other) const {

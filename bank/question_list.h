@@ -33,11 +33,18 @@ class QuestionList {
     void reserve(std::size_t records) { records_.reserve(records); }
     // Appends a record; its texts are copied into the store.
     void add(std::int32_t id, std::string_view question, std::string_view answer);
+    // The same for texts as the database delivers them: WideToAnsi converts them straight into
+    // the store, with no string of their own on the way (a bank's load, a million times over).
+    void add(std::int32_t id, std::u16string_view question, std::u16string_view answer);
     // Empties the list and gives its memory back.
     void clear();
 
   private:
     std::string_view keep(std::string_view text);
+    std::string_view keep(std::u16string_view text);
+    // Room for `bytes` more at the end of the store, in a new block when the last has too little.
+    char* room(std::size_t bytes);
+    std::string_view take(char* end);  // the text from blockEnd_ to `end`, kept
 
     // A million records are 40 MB: the engine's big-buffer memory makes them cheap to fill.
     std::vector<TQuestionRecord, jet::BufferAllocator<TQuestionRecord>> records_;

@@ -7,3 +7,9 @@ std::string WideToAnsi(std::u16string_view Text) {
     if (Text.empty()) return {};
     return jet::utf8FromUtf16(Text);
 }
+
+char* WideToAnsi(std::u16string_view Text, char* To) { return jet::utf8FromUtf16(Text, To); }
+
+std::size_t WideToAnsiBytesAtMost(std::u16string_view Text) {
+    return jet::utf8BytesAtMost(Text.size());
+}

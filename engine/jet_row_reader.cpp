@@ -61,12 +61,12 @@ bool RowReader::next() {
     return true;
 }
 
-bool RowReader::nextValueOf(std::size_t column, Value& value) {
+bool RowReader::nextInteger(std::size_t column, std::optional<std::int64_t>& value) {
     State& state = *state_;
     state.row.clearRows();
     read::RowRef at;
     if (!state.scan.next(at)) return false;
-    state.decoder.decodeSome(at, {&column, 1}, {&value, 1});
+    value = state.decoder.integerOf(at, column);
     return true;
 }
 

@@ -65,14 +65,10 @@ Utf8Sequence sequenceAt(std::string_view text, std::size_t i) {
 
 }  // namespace
 
-std::string utf8FromUtf16(std::u16string_view text) {
+char* utf8FromUtf16(std::u16string_view text, char* to) {
     // No unit takes more than three bytes (a pair takes four for its two units), so the text is
-    // written in one pass and then cut to its length, with the common cases first: a bank's
-    // texts are mostly ideographs and ASCII. The conversion is a third of loading a bank; done
-    // in two passes (measure, then write) it made the window with a million questions come up
-    // 13-20% later (startup_bench).
-    std::string out(3 * text.size(), '\0');
-    char* to = out.data();
+    // written in one pass, with the common cases first: a bank's texts are mostly ideographs and
+    // ASCII.
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         if (c < 0x80) {
@@ -80,8 +76,9 @@ std::string utf8FromUtf16(std::u16string_view text) {
             continue;
         }
         if (c < 0x800) {
-            *to++ = static_cast<char>(0xC0 | (c >> 6));
-            *to++ = static_cast<char>(0x80 | (c & 0x3F));
+            to[0] = static_cast<char>(0xC0 | (c >> 6));
+            to[1] = static_cast<char>(0x80 | (c & 0x3F));
+            to += 2;
             continue;
         }
         if (isSurrogate(text[i])) {
@@ -89,18 +86,28 @@ std::string utf8FromUtf16(std::u16string_view text) {
                 c = kReplacement;
             } else {
                 c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-                *to++ = static_cast<char>(0xF0 | (c >> 18));
-                *to++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-                *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                *to++ = static_cast<char>(0x80 | (c & 0x3F));
+                to[0] = static_cast<char>(0xF0 | (c >> 18));
+                to[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+                to[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                to[3] = static_cast<char>(0x80 | (c & 0x3F));
+                to += 4;
                 continue;
             }
         }
-        *to++ = static_cast<char>(0xE0 | (c >> 12));
-        *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *to++ = static_cast<char>(0x80 | (c & 0x3F));
+        to[0] = static_cast<char>(0xE0 | (c >> 12));
+        to[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        to[2] = static_cast<char>(0x80 | (c & 0x3F));
+        to += 3;
     }
-    out.resize(static_cast<std::size_t>(to - out.data()));
+    return to;
+}
+
+std::string utf8FromUtf16(std::u16string_view text) {
+    // Written in one pass into room for the most it can take, then cut to its length: done in
+    // two passes (measure, then write) it made the window with a million questions come up
+    // 13-20% later (startup_bench).
+    std::string out(utf8BytesAtMost(text.size()), '\0');
+    out.resize(static_cast<std::size_t>(utf8FromUtf16(text, out.data()) - out.data()));
     if (out.size() < out.capacity() / 2) out.shrink_to_fit();  // mostly ASCII: give room back
     return out;
 }

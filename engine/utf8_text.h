@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -10,6 +11,10 @@ namespace jet {
 
 // UTF-16 to UTF-8. An unpaired surrogate becomes U+FFFD, so every other character survives.
 std::string utf8FromUtf16(std::u16string_view text);
+// The same into `to`, which has room for utf8BytesAtMost(text.size()) bytes; returns where the
+// text ends. For a caller that keeps many texts in one store of its own.
+char* utf8FromUtf16(std::u16string_view text, char* to);
+constexpr std::size_t utf8BytesAtMost(std::size_t units) { return 3 * units; }
 
 // UTF-8 to UTF-16. Each byte that does not belong to a well-formed sequence (stray continuation
 // bytes, overlong forms, encoded surrogates, values above U+10FFFF, truncated sequences) becomes
