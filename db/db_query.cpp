@@ -40,12 +40,13 @@ std::optional<std::size_t> rowsInStoredOrder(const jet::Database& database,
         if (!column || !isIntegerType(rows.columns()[*column].type)) return std::nullopt;
         std::size_t count = 0;
         std::int64_t previous = 0;
-        std::optional<std::int64_t> value;
-        while (rows.nextInteger(*column, value)) {
-            if (!value || (count > 0 && !inOrder(previous, *value, command.descending))) {
+        jet::Value value;
+        while (rows.nextValueOf(*column, value)) {
+            const auto* integer = std::get_if<std::int64_t>(&value);
+            if (!integer || (count > 0 && !inOrder(previous, *integer, command.descending))) {
                 return std::nullopt;
             }
-            previous = *value;
+            previous = *integer;
             ++count;
         }
         return count;

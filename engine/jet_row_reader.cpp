@@ -61,12 +61,12 @@ bool RowReader::next() {
     return true;
 }
 
-bool RowReader::nextInteger(std::size_t column, std::optional<std::int64_t>& value) {
+bool RowReader::nextValueOf(std::size_t column, Value& value) {
     State& state = *state_;
     state.row.clearRows();
     read::RowRef at;
     if (!state.scan.next(at)) return false;
-    value = state.decoder.integerOf(at, column);
+    state.decoder.decodeSome(at, {&column, 1}, {&value, 1});
     return true;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,10 +32,10 @@ class RowReader {
     // Moves to the next row in stored order, or returns false past the last one. Throws
     // jet::Error for a damaged table ("数据库已损坏：第 N 页…"), as Database::readTable() does.
     bool next();
-    // Moves on like next(), but reads only `column` (an index into columns()), of an integer
-    // type (Byte, Integer, Long, Currency), into `value`, empty for a null: a pass that looks at
-    // one such column of every row decodes none of the others. row() is empty afterwards.
-    bool nextInteger(std::size_t column, std::optional<std::int64_t>& value);
+    // Moves on like next(), but decodes only `column` (an index into columns()) into `value`:
+    // a pass that looks at one column of every row decodes none of the others. row() is empty
+    // afterwards.
+    bool nextValueOf(std::size_t column, Value& value);
     // The current row, as the only row of a table with this table's columns: valid until the
     // next call of next().
     const Table& row() const;

@@ -179,40 +179,6 @@ void RowDecoder::decodeSome(const RowRef& row, std::span<const std::size_t> whic
     }
 }
 
-std::optional<std::int64_t> RowDecoder::integerOf(const RowRef& row, std::size_t c) {
-    const ColumnDef& column = table_.columns[c];
-    const std::size_t size = fixedFieldSize(column);
-    if (!column.fixed || (size != 1 && size != 2 && size != 4 && size != 8)) {
-        Value value;
-        decodeSome(row, {&c, 1}, {&value, 1});
-        if (const auto* integer = std::get_if<std::int64_t>(&value)) return *integer;
-        return std::nullopt;
-    }
-    const auto b = row.bytes;
-    if (b.size() < numberSize_) throwDamagedRow(row.page, row.row, "行太短");
-    const std::size_t storedColumns = numberSize_ == 1 ? b[0] : loadU16(b.data());
-    const std::size_t maskBytes = (storedColumns + 7) / 8;
-    if (b.size() < numberSize_ + maskBytes) throwDamagedRow(row.page, row.row, "行比空值位图还短");
-    const std::size_t maskStart = b.size() - maskBytes;
-    const std::size_t number = column.info.number;
-    if (number >= storedColumns || !((b[maskStart + number / 8] >> (number % 8)) & 1)) {
-        return std::nullopt;
-    }
-    const std::size_t start = numberSize_ + std::size_t{column.fixedOffset};
-    if (start + size > maskStart) throwDamagedRow(row.page, row.row, "定长字段超出了行的定长区");
-    const std::uint8_t* p = b.data() + start;
-    switch (size) {
-        case 1:
-            return std::int64_t{p[0]};
-        case 2:
-            return std::int64_t{static_cast<std::int16_t>(loadU16(p))};
-        case 4:
-            return std::int64_t{static_cast<std::int32_t>(loadU32(p))};
-        default:
-            return static_cast<std::int64_t>(loadU64(p));
-    }
-}
-
 RowDecoder::Field RowDecoder::locate(const RowRef& row, const Layout& layout,
                                      const ColumnDef& column) const {
     const std::size_t number = column.info.number;

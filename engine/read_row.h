@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -24,11 +22,6 @@ class RowDecoder {
     void decodeInto(const RowRef& row, Table& out);
     // Only the columns at `which` (indexes into the table's columns); out[i] gets which[i].
     void decodeSome(const RowRef& row, std::span<const std::size_t> which, std::span<Value> out);
-    // The value of column `c`, of an integer type (Byte, Integer, Long, Currency), or empty for
-    // a null: for a pass that reads one such column of every row. A value in the fixed area is
-    // read with only the bytes it needs checked, which is a third of the cost of decoding it
-    // with the row's whole layout; the pass that decodes the rows checks the rest.
-    std::optional<std::int64_t> integerOf(const RowRef& row, std::size_t c);
 
   private:
     struct Layout {
