@@ -15,20 +15,13 @@ constexpr std::size_t kLargestBlockBytes = std::size_t{8} << 20;
 
 }  // namespace
 
+// A braced list is evaluated in order: the question is kept before the answer.
 void QuestionList::add(std::int32_t id, std::string_view question, std::string_view answer) {
-    TQuestionRecord record;
-    record.ID = id;
-    record.Question = keep(question);
-    record.Answer = keep(answer);
-    records_.push_back(record);
+    records_.push_back({id, keep(question), keep(answer)});
 }
 
 void QuestionList::add(std::int32_t id, std::u16string_view question, std::u16string_view answer) {
-    TQuestionRecord record;
-    record.ID = id;
-    record.Question = keep(question);
-    record.Answer = keep(answer);
-    records_.push_back(record);
+    records_.push_back({id, keep(question), keep(answer)});
 }
 
 std::string_view QuestionList::keep(std::string_view text) {
