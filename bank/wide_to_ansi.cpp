@@ -1,6 +1,5 @@
 #include "bank/wide_to_ansi.h"
 
-#include "db/unicode_text.h"
 #include "engine/utf8_text.h"
 
 std::string WideToAnsi(std::u16string_view Text) {
