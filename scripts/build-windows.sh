@@ -19,10 +19,8 @@ if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
-# The wine prefix, made once; wine is told there is no display and no .NET or HTML engine to
-# install, so nothing waits for a window.
-export WINEPREFIX=$PWD/$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-unset DISPLAY WAYLAND_DISPLAY
+# The wine prefix, made once.
+source scripts/wine-environment.sh
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$WINEPREFIX"
     wine wineboot --init >/dev/null 2>&1

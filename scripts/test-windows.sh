@@ -6,8 +6,7 @@ cd "$(dirname "$0")/.."
 
 scripts/build-windows.sh
 
-export WINEPREFIX=$PWD/build-windows/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-unset DISPLAY WAYLAND_DISPLAY
+source scripts/wine-environment.sh
 # One wine server and one set of wine's own background services for the whole run, stopped at
 # the end. The services start here, away from ctest's output pipes: started by the first test
 # they would hold those pipes open and ctest would wait for them for ever.

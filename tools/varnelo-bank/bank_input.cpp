@@ -291,16 +291,16 @@ class RowBuilder {
         }
         // InputText hands over well-formed UTF-8 only, and the separators, quotes and escapes
         // are ASCII, so every field is well-formed too.
-        std::optional<std::u16string> text = jet::utf16FromUtf8(tsv_ ? unescaped : field.text);
-        if (text->size() > kMaxTextUnits) {
+        std::u16string text = jet::utf16FromUtf8(tsv_ ? unescaped : field.text);
+        if (text.size() > kMaxTextUnits) {
             problem(record,
                     name + " 太长（超过 " + std::to_string(kMaxTextUnits) + " 个 UTF-16 单元）。");
             return std::nullopt;
         }
         // The one text Jet cannot store; encoding it is the check.
-        if (text->starts_with(u'\uFEFF')) {
+        if (text.starts_with(u'\uFEFF')) {
             try {
-                jet::encodeText(*text, {.compressible = true, .memo = true});
+                jet::encodeText(text, {.compressible = true, .memo = true});
             } catch (const jet::Error& e) {
                 problem(record, name + "：" + e.what());
                 return std::nullopt;
