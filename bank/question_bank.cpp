@@ -13,7 +13,7 @@
 #include "db/db_connection.h"
 #include "db/db_query.h"
 #include "db/unicode_text.h"
-#include "engine/utf8_text.h"
+#include "engine/text/utf8_text.h"
 
 namespace bank {
 

@@ -1,6 +1,6 @@
 #include "bank/wide_to_ansi.h"
 
-#include "engine/utf8_text.h"
+#include "engine/text/utf8_text.h"
 
 std::string WideToAnsi(std::u16string_view Text) {
     if (Text.empty()) return {};

@@ -7,7 +7,7 @@
 #include "db/connection_string.h"
 #include "db/file_path.h"
 #include "engine/jet_database.h"
-#include "engine/utf8_text.h"
+#include "engine/text/utf8_text.h"
 
 namespace db {
 

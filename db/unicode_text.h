@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/utf8_text.h"
+#include "engine/text/utf8_text.h"
 
 namespace db {
 

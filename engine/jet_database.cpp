@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "engine/read_catalog.h"
-#include "engine/read_errors.h"
-#include "engine/read_header.h"
-#include "engine/read_long_value.h"
-#include "engine/read_page_source.h"
-#include "engine/read_row.h"
-#include "engine/read_table_def.h"
-#include "engine/read_table_scan.h"
-#include "engine/utf8_text.h"
+#include "engine/read/read_catalog.h"
+#include "engine/read/read_errors.h"
+#include "engine/read/read_header.h"
+#include "engine/read/read_long_value.h"
+#include "engine/read/read_page_source.h"
+#include "engine/read/read_row.h"
+#include "engine/read/read_table_def.h"
+#include "engine/read/read_table_scan.h"
+#include "engine/text/utf8_text.h"
 
 namespace jet {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine/read_budget.h"
-#include "engine/read_long_value.h"
-#include "engine/read_row.h"
-#include "engine/read_table_def.h"
-#include "engine/read_table_scan.h"
+#include "engine/read/read_budget.h"
+#include "engine/read/read_long_value.h"
+#include "engine/read/read_row.h"
+#include "engine/read/read_table_def.h"
+#include "engine/read/read_table_scan.h"
 
 namespace jet {
 

@@ -6,16 +6,16 @@
 #include <random>
 
 #include "engine/rc4.h"
-#include "engine/utf8_text.h"
-#include "engine/write_catalog.h"
-#include "engine/write_data_page.h"
-#include "engine/write_header.h"
-#include "engine/write_long_value.h"
-#include "engine/write_page_file.h"
-#include "engine/write_row.h"
-#include "engine/write_table_def.h"
-#include "engine/write_usage_map.h"
-#include "engine/write_validate.h"
+#include "engine/text/utf8_text.h"
+#include "engine/write/write_catalog.h"
+#include "engine/write/write_data_page.h"
+#include "engine/write/write_header.h"
+#include "engine/write/write_long_value.h"
+#include "engine/write/write_page_file.h"
+#include "engine/write/write_row.h"
+#include "engine/write/write_table_def.h"
+#include "engine/write/write_usage_map.h"
+#include "engine/write/write_validate.h"
 
 namespace jet {
 

@@ -4,7 +4,7 @@
 
 #include "db/connection_string.h"
 #include "db/unicode_text.h"
-#include "engine/utf8_text.h"
+#include "engine/text/utf8_text.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #endif
 
 #include "engine/jet_database.h"
-#include "engine/utf8_text.h"
+#include "engine/text/utf8_text.h"
 #include "tests/support/temp_folder.h"
 #include "tools/varnelo-bank/bank_commands.h"
 #include "tools/varnelo-bank/utf8.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/utf8_text.h"
+#include "engine/text/utf8_text.h"
 
 namespace {
 

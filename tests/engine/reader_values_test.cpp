@@ -4,7 +4,7 @@
 
 #include "engine/byte_order.h"
 #include "engine/jet_database.h"
-#include "engine/text_codec.h"
+#include "engine/text/text_codec.h"
 #include "hand_built_file.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // UTF-16 <-> UTF-8: every length of UTF-8 sequence, surrogate pairs, and what becomes U+FFFD.
 
-#include "engine/utf8_text.h"
+#include "engine/text/utf8_text.h"
 
 #include <gtest/gtest.h>
 

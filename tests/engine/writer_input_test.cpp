@@ -6,7 +6,7 @@
 #include <ostream>
 
 #include "engine/jet_writer.h"
-#include "engine/text_codec.h"
+#include "engine/text/text_codec.h"
 #include "tests/engine/writer_samples.h"
 
 namespace {

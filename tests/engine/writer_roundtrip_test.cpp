@@ -8,7 +8,7 @@
 
 #include "engine/jet_database.h"
 #include "engine/jet_writer.h"
-#include "engine/utf8_text.h"
+#include "engine/text/utf8_text.h"
 #include "tests/engine/writer_samples.h"
 #include "tests/support/temp_folder.h"
 

@@ -2,7 +2,7 @@
 
 // Which code pages the system under the tests converts.
 
-#include "platform/codepage/code_page.h"
+#include "system/codepage/code_page.h"
 
 namespace testsupport {
 

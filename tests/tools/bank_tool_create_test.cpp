@@ -8,7 +8,7 @@
 #include "bank/question_bank.h"
 #include "engine/jet_database.h"
 #include "engine/jet_writer.h"
-#include "engine/utf8_text.h"
+#include "engine/text/utf8_text.h"
 #include "tests/support/temp_database.h"
 #include "tests/tools/bank_tool_fixture.h"
 #include "varnelo_config.h"

@@ -1,7 +1,7 @@
 // create reads the encodings users' files come in: UTF-8 with or without a byte order mark,
 // UTF-16 with one (Excel's "Unicode text"), and GB18030/GBK (Excel's CSV on Chinese Windows).
 
-#include "platform/codepage/code_page.h"
+#include "system/codepage/code_page.h"
 #include "tests/support/code_pages.h"
 #include "tests/tools/bank_tool_fixture.h"
 

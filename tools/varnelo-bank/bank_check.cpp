@@ -9,7 +9,7 @@
 #include "bank/question_bank.h"
 #include "db/blank.h"
 #include "db/db_error.h"
-#include "engine/utf8_text.h"
+#include "engine/text/utf8_text.h"
 #include "tools/varnelo-bank/message_text.h"
 
 namespace varnelo::bank_tool {

@@ -8,10 +8,10 @@
 #include "engine/jet_database.h"
 #include "engine/jet_error.h"
 #include "engine/jet_writer.h"
-#include "engine/text_codec.h"
-#include "engine/utf8_text.h"
+#include "engine/text/text_codec.h"
+#include "engine/text/utf8_text.h"
+#include "tools/varnelo-bank/atomic_file_writer.h"
 #include "tools/varnelo-bank/bank_check.h"
-#include "tools/varnelo-bank/bank_file.h"
 #include "tools/varnelo-bank/bank_input.h"
 #include "tools/varnelo-bank/command_line.h"
 #include "tools/varnelo-bank/dump_format.h"
@@ -158,7 +158,7 @@ int create(const CommandLine& command, Streams streams) {
         auto bank = buildBank(command, streams, options);
         if (!bank) return kExitBadInput;
         rows = bank->rows;
-        writeBankFile(
+        writeFileAtomically(
             target, [&](const ByteSink& sink) { bank->builder.finish(sink); }, command.force);
     } catch (const jet::Error& e) {
         throw Failure{kExitBadInput, "无法生成题库 " + shownTarget + "：" + e.what()};

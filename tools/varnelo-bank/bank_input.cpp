@@ -5,8 +5,8 @@
 #include "db/blank.h"
 #include "db/integer_text.h"
 #include "engine/jet_error.h"
-#include "engine/text_codec.h"
-#include "engine/utf8_text.h"
+#include "engine/text/text_codec.h"
+#include "engine/text/utf8_text.h"
 #include "tools/varnelo-bank/message_text.h"
 #include "tools/varnelo-bank/tsv_escapes.h"
 

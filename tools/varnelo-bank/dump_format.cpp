@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "engine/date_time.h"
-#include "engine/text_codec.h"
-#include "engine/utf8_text.h"
+#include "engine/text/text_codec.h"
+#include "engine/text/utf8_text.h"
 #include "tools/varnelo-bank/tsv_escapes.h"
 
 namespace varnelo::bank_tool {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/utf8_text.h"
-#include "platform/codepage/code_page.h"
+#include "engine/text/utf8_text.h"
+#include "system/codepage/code_page.h"
 
 namespace varnelo::bank_tool {
 

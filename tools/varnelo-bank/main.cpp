@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console/console.h"
+#include "system/console/console.h"
 #include "tools/varnelo-bank/bank_commands.h"
 
 int main(int argc, char** argv) {

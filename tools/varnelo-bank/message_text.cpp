@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/utf8_text.h"
+#include "engine/text/utf8_text.h"
 
 namespace varnelo::bank_tool {
 

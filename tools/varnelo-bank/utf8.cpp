@@ -1,6 +1,6 @@
 #include "tools/varnelo-bank/utf8.h"
 
-#include "engine/utf8_text.h"
+#include "engine/text/utf8_text.h"
 
 namespace varnelo::bank_tool {
 

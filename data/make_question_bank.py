@@ -1,0 +1,711 @@
+#!/usr/bin/env python3
+"""Builds data/questions.csv, the source of the shipped question bank, from a real corpus.
+
+Every question is made mechanically from the chinese-poetry corpus (npm package
+chinese-poetry 2.0.1, MIT licence), so that every answer is the corpus's own text, checked
+against a second source and against the whole corpus for ambiguity. Run it again with the
+same inputs and it writes the same file byte for byte.
+
+    python3 data/make_question_bank.py [--work DIR] [--output data/questions.csv]
+
+Inputs
+  * `npm pack chinese-poetry@2.0.1` into the scratch folder DIR (default
+    /tmp/varnelo-poetry; the tarball is reused when its SHA-1 matches). The package unpacks to
+    362 MB, so only these members are read, straight out of the tarball:
+      dist/mengxue/tangshisanbaishou.json   唐诗三百首, Traditional script
+      dist/mengxue/qianjiashi.json          千家诗, Traditional script
+      dist/songci/宋词三百首.json            宋词三百首, Simplified with leftover Traditional
+      dist/quantangshi/poet.tang.*.json     full Tang poetry, Traditional
+      dist/quantangshi/poet.song.*.json     full Song poetry, Traditional
+      dist/songci/ci.song.*.json            full Song ci
+    (dist/quantangshi/唐诗三百首.json is not used: it follows other readings and carries
+    editorial brackets.)
+  * Debian `opencc` with t2s.json turns every text into Simplified script; "・" (U+30FB, not
+    in GBK) becomes "·" (U+00B7).
+  * Debian `fortunes-zh`'s Tang 300 selection (/usr/share/games/fortunes/tang300) serves as a
+    cross-check only; none of its text reaches the output.
+
+Lines and couplets
+  A poem's text is cut into lines at the punctuation marks ，。？！；：、 (editorial notes in
+  brackets and quotation marks are dropped first). Within each paragraph of a shi, lines are
+  paired in order, first with second, third with fourth, and a pair is a couplet only when the
+  paragraph holds an even number of lines, all of five or all of seven Chinese characters. A
+  ci gives one couplet only, from its opening sentence: its first two lines, each of three to
+  seven characters, neither ending at a pause mark "、".
+
+Checks on each couplet (each drops what fails and is counted in the report)
+  * 唐诗三百首: kept only when fortunes-zh's selection has the identical two lines, in order.
+    Where the two texts read differently the couplet goes, whichever reading is the common
+    school text. Author names are compared apart, since fortunes-zh has slips of its own
+    (韩翎 for 韩翃, 张藉 for 张籍): a poem's author counts as confirmed when fortunes-zh or
+    the full Tang/Song poetry names the same author for one of its kept couplets.
+  * 千家诗: kept only when the full Tang or Song poetry has the two lines, in order, under the
+    same author.
+  * 宋词三百首: kept only when the full ci corpus has the two lines, in order, under the same
+    author.
+  A 千家诗 poem that shares a line with a 唐诗三百首 poem of the same author is that poem
+  again and is left out before any check.
+  A poem listed in MISREADINGS below is left out before any check too: a short hand-kept list
+  of anthology poems whose corpus text departs from the received text where every file of the
+  corpus copies the same slip, so no check above can catch it. Each entry names the author, the
+  title as the corpus gives it (in Simplified script), the misread line and why; an entry that
+  matches no anthology poem stops the script.
+
+Kinds of question, and how ambiguity is removed (the "whole corpus" is every poem of every
+input file above, shi and ci, anthologies included)
+  next    「床前明月光」的下一句是？ → 疑是地上霜
+          only when the prompt, wherever it stands as a line in the whole corpus, is always
+          followed by that answer (a line ending a poem counts against it).
+  prev    「疑是地上霜」的上一句是？ → 床前明月光
+          only when the prompt is always preceded by that answer (a line opening a poem
+          counts against it).
+  source  「夕阳无限好，只是近黄昏。」出自哪首诗？ → 李商隐《登乐游原》   (ci: 出自哪首词？)
+          only when the couplet occurs under one author in the whole corpus; for a ci, not
+          when the quotation would end inside the sentence after a whole one.
+  author  《泊秦淮》的作者是谁？ → 杜牧
+          shi only (a ci's title is its tune), when the title occurs under one author in the
+          whole corpus. Titles are compared by their base: the part before "·", a space or
+          "/", without a trailing "其一" or "二首". Only poems with a verified couplet get one.
+  Source and author questions need the poem's author confirmed (for 千家诗 and 宋词三百首
+  the check above does that) and its title confirmed: its base title stands inside a title of
+  the same author in the full corpus (竹里馆 in "辋川集 竹里馆"), or, for 唐诗三百首, equals
+  the base of fortunes-zh's title for the same couplet. That catches slips such as 千家诗's
+  答五陵太守 (答武陵田太守) and 唐诗三百首's 谢脁 for 谢朓. Poems of unknown authorship
+  (佚名, 无名氏, 西鄙人) are left out.
+
+Order and selection
+  "Famous" is mechanical: first the poems of FAMOUS below, a short hand-picked list of the
+  best-known poems named by author and first line, in its order; then the remaining poems,
+  taken in turn by ROUND_ROBIN from 唐诗三百首, 千家诗 and 宋词三百首 (3:1:1), each in the
+  anthology's own order. Each poem gives at most two questions, never two on the same couplet
+  nor two of one kind; the kind is the available one furthest below its share in KIND_SHARE.
+  A poem's first question takes the earliest couplet that allows that kind (the opening is the
+  part most people know); the second draws its couplet with random.Random(SEED). Selection
+  stops at TOTAL questions, numbered from 1 in that order.
+
+Output
+  UTF-8 CSV (RFC 4180, no BOM), header ID,QUESTION,ANSWER. Every text is Simplified Chinese
+  with full-width punctuation, encodable in GBK, without "&" (the window's labels would read it
+  as an accelerator mark), at most MAX_QUESTION and MAX_ANSWER characters.
+  The script prints the counts per kind and the couplets dropped by each check.
+"""
+
+import argparse
+import collections
+import csv
+import hashlib
+import json
+import os
+import random
+import re
+import subprocess
+import sys
+import tarfile
+
+PACKAGE = "chinese-poetry@2.0.1"
+TARBALL = "chinese-poetry-2.0.1.tgz"
+TARBALL_SHA1 = "b6e7e60d0accac7c723d066a5c360549aab8299d"
+FORTUNES_TANG300 = "/usr/share/games/fortunes/tang300"
+
+MEMBER_T300 = "package/dist/mengxue/tangshisanbaishou.json"
+MEMBER_QJS = "package/dist/mengxue/qianjiashi.json"
+MEMBER_SC300 = "package/dist/songci/宋词三百首.json"
+MEMBER_FULL_SHI = re.compile(r"package/dist/quantangshi/poet\.(tang|song)\.\d+\.json")
+MEMBER_FULL_CI = re.compile(r"package/dist/songci/ci\.song\.[0-9a-z]+\.json")
+
+SEED = 5
+TOTAL = 300
+MAX_QUESTION = 100
+MAX_ANSWER = 90
+KIND_SHARE = {"next": 0.35, "prev": 0.20, "source": 0.25, "author": 0.20}
+KIND_ORDER = ("next", "prev", "source", "author")
+ROUND_ROBIN = ("t300", "qjs", "t300", "sc300", "t300")
+UNKNOWN_AUTHORS = {"佚名", "无名氏", "西鄙人"}
+
+# The best-known poems, by author and first line (Simplified), in the order the bank shows them.
+FAMOUS = [
+    ("李白", "床前明月光"),
+    ("孟浩然", "春眠不觉晓"),
+    ("王之涣", "白日依山尽"),
+    ("苏轼", "明月几时有"),
+    ("王维", "红豆生南国"),
+    ("柳宗元", "千山鸟飞绝"),
+    ("李商隐", "向晚意不适"),
+    ("杜牧", "清明时节雨纷纷"),
+    ("杜牧", "烟笼寒水月笼沙"),
+    ("张继", "月落乌啼霜满天"),
+    ("李清照", "寻寻觅觅"),
+    ("李白", "故人西辞黄鹤楼"),
+    ("李白", "朝辞白帝彩云间"),
+    ("王维", "独在异乡为异客"),
+    ("岳飞", "怒发冲冠"),
+    ("王之涣", "黄河远上白云间"),
+    ("王翰", "葡萄美酒夜光杯"),
+    ("王昌龄", "秦时明月汉时关"),
+    ("杜甫", "两个黄鹂鸣翠柳"),
+    ("王昌龄", "寒雨连江夜入吴"),
+    ("柳永", "寒蝉凄切"),
+    ("王维", "渭城朝雨浥轻尘"),
+    ("贺知章", "少小离家老大回"),
+    ("孟郊", "慈母手中线"),
+    ("王安石", "爆竹声中一岁除"),
+    ("杜甫", "国破山河在"),
+    ("苏轼", "十年生死两茫茫"),
+    ("杜甫", "岱宗夫如何"),
+    ("杜甫", "风急天高猿啸哀"),
+    ("白居易", "离离原上草"),
+    ("朱熹", "半亩方塘一鉴开"),
+    ("王维", "空山不见人"),
+    ("王维", "空山新雨后"),
+    ("辛弃疾", "东风夜放花千树"),
+    ("贾岛", "松下问童子"),
+    ("杜牧", "千里莺啼绿映红"),
+    ("刘禹锡", "朱雀桥边野草花"),
+    ("李商隐", "君问归期未有期"),
+    ("苏轼", "水光潋滟晴方好"),
+    ("李商隐", "锦瑟无端五十弦"),
+    ("李商隐", "相见时难别亦难"),
+    ("范仲淹", "碧云天"),
+    ("杜牧", "折戟沉沙铁未销"),
+    ("崔颢", "昔人已乘黄鹤去"),
+    ("李白", "众鸟高飞尽"),
+    ("王勃", "城阙辅三秦"),
+    ("苏轼", "莫听穿林打叶声"),
+    ("杜甫", "岐王宅里寻常见"),
+    ("王湾", "客路青山外"),
+    ("孟浩然", "故人具鸡黍"),
+    ("林升", "山外青山楼外楼"),
+    ("晏殊", "一曲新词酒一杯"),
+    ("张九龄", "海上生明月"),
+    ("杜甫", "丞相祠堂何处寻"),
+    ("朱熹", "胜日寻芳泗水滨"),
+    ("韩愈", "天街小雨润如酥"),
+    ("辛弃疾", "千古江山"),
+    ("王维", "独坐幽篁里"),
+    ("李白", "青山横北郭"),
+    ("韦应物", "独怜幽草涧边生"),
+    ("陆游", "驿外断桥边"),
+    ("白居易", "绿蚁新醅酒"),
+    ("苏轼", "春宵一刻值千金"),
+    ("孟浩然", "移舟泊烟渚"),
+    ("辛弃疾", "郁孤台下清江水"),
+    ("卢梅坡", "梅雪争春未肯降"),
+    ("杜牧", "银烛秋光冷画屏"),
+    ("李之仪", "我住长江头"),
+    ("程颢", "云淡风轻近午天"),
+    ("韩翃", "春城无处不飞花"),
+    ("李清照", "薄雾浓云愁永昼"),
+    ("李白", "花间一壶酒"),
+    ("岑参", "北风卷地白草折"),
+    ("白居易", "汉皇重色思倾国"),
+    ("白居易", "浔阳江头夜送客"),
+    ("李白", "金樽清酒斗十千"),
+    ("叶绍翁", "应嫌屐齿印苍苔"),
+    ("李白", "君不见"),
+    ("常建", "清晨入古寺"),
+    ("李白", "云想衣裳花想容"),
+    ("姜夔", "淮左名都"),
+    ("骆宾王", "西陆蝉声唱"),
+    ("范成大", "昼出耘田夜绩麻"),
+    ("欧阳修", "群芳过后西湖好"),
+    ("曾几", "梅子黄时日日晴"),
+    ("秦观", "山抹微云"),
+    ("林逋", "众芳摇落独鲜妍"),
+    ("宋祁", "东城渐觉风光好"),
+]
+
+# Anthology poems the corpus misreads, in every file alike: (author, title, misread line, why).
+MISREADINGS = [
+    ("吴文英", "渡江云三犯·渡江云", "晚风为落",
+     "received text 晚风未落; the tune field is garbled too (usually 渡江云三犯, 西湖清明)"),
+]
+
+ASCII_MARKS = {",": "，", ".": "。", "?": "？", "!": "！", ";": "；", ":": "："}
+NOTE = re.compile(r"[（(【\[{〔][^）)】\]}〕]*[）)】\]}〕]")
+QUOTES = re.compile(r"[“”‘’「」『』\"']")
+SPLIT = re.compile(r"([，。？！；：、])")
+BLANKS = re.compile(r"\s+")
+
+
+def is_han(ch):
+    code = ord(ch)
+    return (0x4E00 <= code <= 0x9FFF or 0x3400 <= code <= 0x4DBF or 0xF900 <= code <= 0xFAFF
+            or 0x20000 <= code <= 0x3FFFF)
+
+
+def all_han(text):
+    return bool(text) and all(is_han(ch) for ch in text)
+
+
+class Line:
+    """One line of a poem and the punctuation mark that ended it (empty at the very end)."""
+
+    def __init__(self, text, mark):
+        self.text = text
+        self.mark = mark
+
+
+def split_lines(text):
+    """Cuts text into lines at the punctuation marks; spaces count as a comma."""
+    text = NOTE.sub("", text)
+    text = QUOTES.sub("", text)
+    for ascii_mark, full_mark in ASCII_MARKS.items():
+        text = text.replace(ascii_mark, full_mark)
+    text = BLANKS.sub("，", text.strip())
+    parts = SPLIT.split(text)
+    lines = []
+    for i in range(0, len(parts), 2):
+        body = parts[i]
+        mark = parts[i + 1] if i + 1 < len(parts) else ""
+        if body:
+            lines.append(Line(body, mark))
+        elif lines and mark:
+            lines[-1].mark = lines[-1].mark or mark
+    return lines
+
+
+def clean_title(title):
+    """Writes a numbered part the way titles show it: "观书有感（其一）" as "观书有感·其一"."""
+    title = re.sub(r"[（(](其[一二三四五六七八九十]+)[）)]", r"·\1", title.strip())
+    return NOTE.sub("", title).strip()
+
+
+class Poem:
+    def __init__(self, source, author, title, paragraphs):
+        self.source = source
+        self.author = author
+        self.title = clean_title(title)
+        self.paragraphs = [split_lines(p) for p in paragraphs]
+        self.lines = [line for para in self.paragraphs for line in para]
+        self.couplets = []  # pairs of Line, verified ones only after the checks
+        self.attributed = False  # a second file names the same author for a couplet
+        self.title_confirmed = False  # a second file has the title under that author
+
+    def first_line(self):
+        return self.lines[0].text if self.lines else ""
+
+
+def shi_couplets(poem):
+    """Regular couplets: per paragraph, an even number of lines all of five or all of seven."""
+    couplets = []
+    for para in poem.paragraphs:
+        lengths = {len(line.text) for line in para}
+        if not para or len(para) % 2 or len(lengths) != 1 or lengths.pop() not in (5, 7):
+            continue
+        if not all(all_han(line.text) for line in para):
+            continue
+        couplets += [(para[i], para[i + 1]) for i in range(0, len(para), 2)]
+    return couplets
+
+
+def ci_opening(poem):
+    """The opening sentence of a ci: its first two lines, when they make a clean pair."""
+    if len(poem.lines) < 2:
+        return []
+    first, second = poem.lines[0], poem.lines[1]
+    if first.mark == "、" or second.mark == "、":
+        return []
+    if not (3 <= len(first.text) <= 7 and 3 <= len(second.text) <= 7):
+        return []
+    if not (all_han(first.text) and all_han(second.text)):
+        return []
+    return [(first, second)]
+
+
+# ---------------------------------------------------------------------------------------------
+# Inputs
+
+
+def fetch_tarball(work):
+    os.makedirs(work, exist_ok=True)
+    path = os.path.join(work, TARBALL)
+    if not os.path.exists(path) or sha1_of(path) != TARBALL_SHA1:
+        subprocess.run(["npm", "pack", PACKAGE, "--silent"], cwd=work, check=True,
+                       stdout=subprocess.DEVNULL)
+    if sha1_of(path) != TARBALL_SHA1:
+        sys.exit(f"{path}: unexpected SHA-1, not the published {PACKAGE}")
+    return path
+
+
+def sha1_of(path):
+    digest = hashlib.sha1()
+    with open(path, "rb") as f:
+        for block in iter(lambda: f.read(1 << 20), b""):
+            digest.update(block)
+    return digest.hexdigest()
+
+
+def read_tarball(path):
+    """Reads the wanted members in one pass: anthologies, full corpora, licence."""
+    wanted = {}
+    full = []  # (source, author, title, paragraphs)
+    with tarfile.open(path, "r|gz") as tar:
+        for member in tar:
+            name = member.name
+            if name in (MEMBER_T300, MEMBER_QJS, MEMBER_SC300, "package/LICENSE"):
+                wanted[name] = tar.extractfile(member).read().decode("utf-8")
+            elif MEMBER_FULL_SHI.fullmatch(name) or MEMBER_FULL_CI.fullmatch(name):
+                source = "ci" if "/songci/" in name else "shi"
+                for item in json.load(tar.extractfile(member)):
+                    title = item.get("title", item.get("rhythmic", ""))
+                    full.append((source, item.get("author", ""), title, item["paragraphs"]))
+    missing = {MEMBER_T300, MEMBER_QJS, MEMBER_SC300, "package/LICENSE"} - wanted.keys()
+    if missing:
+        sys.exit(f"missing from the package: {sorted(missing)}")
+    return wanted, full
+
+
+def clean_field(text):
+    return BLANKS.sub(" ", text or "").replace("|", " ").strip()
+
+
+def to_simplified(records):
+    """Runs opencc t2s over lists of fields in one call, keeping the shape."""
+    lines = ["|".join(clean_field(field) for field in record) for record in records]
+    result = subprocess.run(["opencc", "-c", "t2s.json"], input="\n".join(lines) + "\n",
+                            capture_output=True, text=True, check=True)
+    out = result.stdout.split("\n")[:len(lines)]
+    if len(out) != len(lines):
+        sys.exit("opencc changed the number of lines")
+    return [line.replace("・", "·").split("|") for line in out]
+
+
+def anthology_poems(texts):
+    """The three anthologies as Poems, in their own order, in Simplified script."""
+    raw = []
+    for section in json.loads(texts[MEMBER_T300])["content"]:
+        for item in section["content"]:
+            raw.append(("t300", item["author"], item["chapter"], item["paragraphs"]))
+    for section in json.loads(texts[MEMBER_QJS])["content"]:
+        for item in section["content"]:
+            author = re.sub(r"^（.）", "", item["author"])
+            # A set of poems under one title holds its poems as objects of their own.
+            for part in item["paragraphs"]:
+                if isinstance(part, dict):
+                    title = f"{item['chapter']}·{part['subchapter']}"
+                    raw.append(("qjs", author, title, part["paragraphs"]))
+            if all(isinstance(part, str) for part in item["paragraphs"]):
+                raw.append(("qjs", author, item["chapter"], item["paragraphs"]))
+    for item in json.loads(texts[MEMBER_SC300]):
+        raw.append(("sc300", item["author"], item["rhythmic"], item["paragraphs"]))
+    converted = to_simplified([[author, title] + paras for _, author, title, paras in raw])
+    return [Poem(source, fields[0], fields[1], fields[2:])
+            for (source, _, _, _), fields in zip(raw, converted)]
+
+
+def full_poems(full):
+    converted = to_simplified([[author, title] + paras for _, author, title, paras in full])
+    for (source, _, _, _), fields in zip(full, converted):
+        yield Poem(source, fields[0], fields[1], fields[2:])
+
+
+def fortunes_pairs(path):
+    """Every adjacent pair of lines in fortunes-zh's Tang 300, with the author and the base
+    title it gives them."""
+    pairs = collections.defaultdict(set)
+    with open(path, encoding="utf-8") as f:
+        entries = f.read().split("\n%\n")
+    for entry in entries:
+        entry = re.sub(r"\x1b\[[0-9;]*m", "", entry)
+        author, title, body = "", "", []
+        for row in entry.split("\n"):
+            if row.startswith("作者："):
+                author = row[len("作者："):].strip()
+            elif row.startswith("《"):
+                title = base_title(row.strip().strip("《》"))
+            else:
+                body.append(row)
+        lines = split_lines("".join(body))
+        for a, b in zip(lines, lines[1:]):
+            pairs[(a.text, b.text)].add((author, title))
+    return pairs
+
+
+# ---------------------------------------------------------------------------------------------
+# Corpus-wide facts
+
+
+def base_title(title):
+    title = re.split(r"[·・\s/／]", title.strip(), maxsplit=1)[0]
+    title = re.sub(r"其[一二三四五六七八九十]+$", "", title)
+    title = re.sub(r"[一二三四五六七八九十百\d]+首$", "", title)
+    return title
+
+
+class CorpusFacts:
+    """What the whole corpus says about the candidate lines, couplets and titles."""
+
+    def __init__(self, prompts_next, prompts_prev, couplets, titles, authors):
+        self.followers = {text: set() for text in prompts_next}
+        self.preceders = {text: set() for text in prompts_prev}
+        self.couplet_authors = {pair: set() for pair in couplets}
+        self.couplet_places = {pair: set() for pair in couplets}  # (corpus, author)
+        self.title_authors = {title: set() for title in titles}
+        self.titles_by_author = {author: set() for author in authors}  # full corpora only
+
+    def add(self, poem):
+        corpus = "ci" if poem.source in ("ci", "sc300") else "shi"
+        texts = [line.text for line in poem.lines]
+        for i, text in enumerate(texts):
+            if text in self.followers:
+                self.followers[text].add(texts[i + 1] if i + 1 < len(texts) else None)
+            if text in self.preceders:
+                self.preceders[text].add(texts[i - 1] if i > 0 else None)
+            if i + 1 < len(texts):
+                pair = (text, texts[i + 1])
+                if pair in self.couplet_authors:
+                    self.couplet_authors[pair].add(poem.author)
+                    if poem.source in ("shi", "ci"):
+                        self.couplet_places[pair].add((corpus, poem.author))
+        title = base_title(poem.title)
+        if title in self.title_authors:
+            self.title_authors[title].add(poem.author)
+        if poem.source in ("shi", "ci") and poem.author in self.titles_by_author:
+            self.titles_by_author[poem.author].add(poem.title)
+
+
+# ---------------------------------------------------------------------------------------------
+# Questions
+
+
+def ends_sentence(line):
+    return line.mark in ("。", "？", "！")
+
+
+def show_couplet(first, second, is_ci):
+    """The couplet as quoted in a question. A shi couplet always closes a sentence; a ci's
+    opening may not, and then the quotation ends without a mark."""
+    mid = first.mark if first.mark in ("，", "；", "。", "？", "！") else "，"
+    if ends_sentence(second):
+        end = second.mark
+    else:
+        end = "" if is_ci else "。"
+    return f"「{first.text}{mid}{second.text}{end}」"
+
+
+def candidate_questions(poem, facts, counts):
+    """Every question the checks allow for one poem, as (kind, couplet index, question, answer)."""
+    found = []
+    is_ci = poem.source == "sc300"
+    noun = "词" if is_ci else "诗"
+    title_confirmed = poem.title_confirmed
+    for index, (first, second) in enumerate(poem.couplets):
+        pair = (first.text, second.text)
+        if facts.followers[first.text] == {second.text}:
+            found.append(("next", index, f"「{first.text}」的下一句是？", second.text))
+        else:
+            counts["next: prompt followed elsewhere by another line"] += 1
+        if facts.preceders[second.text] == {first.text}:
+            found.append(("prev", index, f"「{second.text}」的上一句是？", first.text))
+        else:
+            counts["prev: prompt preceded elsewhere by another line"] += 1
+        if not poem.attributed:
+            counts["source: author not confirmed by a second file"] += 1
+        elif not title_confirmed:
+            counts["source: title not confirmed by a second file"] += 1
+        elif facts.couplet_authors[pair] != {poem.author}:
+            counts["source: couplet under more than one author"] += 1
+        elif is_ci and ends_sentence(first) and not ends_sentence(second):
+            # "断烟离绪。关心事" would quote a sentence and a scrap of the next one.
+            counts["source: ci opening not a whole sentence"] += 1
+        else:
+            found.append(("source", index, f"{show_couplet(first, second, is_ci)}出自哪首{noun}？",
+                          f"{poem.author}《{poem.title}》"))
+    if poem.couplets and not is_ci and poem.attributed:
+        if not title_confirmed:
+            counts["author: title not confirmed by a second file"] += 1
+        elif facts.title_authors[base_title(poem.title)] != {poem.author}:
+            counts["author: title under more than one author"] += 1
+        else:
+            found.append(("author", None, f"《{poem.title}》的作者是谁？", poem.author))
+    return [q for q in found if fits(q, counts)]
+
+
+def fits(question, counts):
+    _, _, text, answer = question
+    try:
+        (text + answer).encode("gbk")
+    except UnicodeEncodeError:
+        counts["any: character outside GBK"] += 1
+        return False
+    if "&" in text + answer or len(text) > MAX_QUESTION or len(answer) > MAX_ANSWER:
+        counts["any: too long or holds &"] += 1
+        return False
+    return True
+
+
+def famous_first(poems):
+    """FAMOUS in its order, then the anthologies in turn, each in its own order; and how many
+    of them come from FAMOUS."""
+    by_key = {}
+    for poem in poems:
+        by_key.setdefault((poem.author, poem.first_line()), poem)
+    ordered, seen = [], set()
+    for key in FAMOUS:
+        poem = by_key.get(key)
+        if poem is None:
+            sys.exit(f"famous poem not in the anthologies: {key}")
+        if id(poem) not in seen:
+            ordered.append(poem)
+            seen.add(id(poem))
+    queues = {source: collections.deque(p for p in poems if p.source == source and
+                                        id(p) not in seen) for source in ROUND_ROBIN}
+    while any(queues.values()):
+        for source in ROUND_ROBIN:
+            if queues[source]:
+                ordered.append(queues[source].popleft())
+    return ordered, len(seen)
+
+
+def select(poems, facts, counts):
+    rng = random.Random(SEED)
+    chosen = collections.Counter()
+    rows, seen_questions = [], set()
+    allowed = {id(poem): candidate_questions(poem, facts, counts) for poem in poems}
+    ordered, famous_count = famous_first(poems)
+    unused = [f"{p.author}《{p.title}》" for p in ordered[:famous_count] if not allowed[id(p)]]
+    for poem in ordered:
+        candidates = [q for q in allowed[id(poem)] if q[2] not in seen_questions]
+        taken = 0
+        while candidates and taken < 2 and len(rows) < TOTAL:
+            kinds = {q[0] for q in candidates}
+            kind = min(kinds, key=lambda k: (chosen[k] / KIND_SHARE[k], KIND_ORDER.index(k)))
+            of_kind = [q for q in candidates if q[0] == kind]
+            # A poem's first question asks about its opening where it can: the line most
+            # people know.
+            question = of_kind[0] if taken == 0 else rng.choice(of_kind)
+            rows.append((question[2], question[3]))
+            seen_questions.add(question[2])
+            chosen[kind] += 1
+            taken += 1
+            candidates = [q for q in candidates if q[0] != kind and
+                          (q[1] is None or q[1] != question[1])]
+        if len(rows) >= TOTAL:
+            break
+    return rows, chosen, unused
+
+
+# ---------------------------------------------------------------------------------------------
+
+
+def check_couplets(poems, fortunes, facts, counts):
+    """Keeps the couplets a second source confirms, and settles each poem's author and title."""
+    for poem in poems:
+        pairs = [(c[0].text, c[1].text) for c in poem.couplets]
+        if poem.source == "t300":
+            # The fortunes-zh check ran before the corpus scan; here only the author and title.
+            poem.attributed = any(
+                poem.author in {author for author, _ in fortunes[pair]} or
+                ("shi", poem.author) in facts.couplet_places[pair] for pair in pairs)
+            fortunes_titles = {title for pair in pairs for _, title in fortunes[pair]}
+        else:
+            corpus, label = (("shi", "qjs: not in full Tang/Song under the same author")
+                             if poem.source == "qjs" else
+                             ("ci", "sc300: not in full ci under the same author"))
+            kept = [c for c, pair in zip(poem.couplets, pairs)
+                    if (corpus, poem.author) in facts.couplet_places[pair]]
+            counts[label] += len(poem.couplets) - len(kept)
+            poem.couplets = kept
+            poem.attributed = bool(kept)
+            fortunes_titles = set()
+        base = base_title(poem.title)
+        poem.title_confirmed = (
+            base in fortunes_titles or
+            any(base in title for title in facts.titles_by_author[poem.author]))
+
+
+def corpus_facts(poems, full):
+    """One pass over the whole corpus, recording only what the candidates need."""
+    facts = CorpusFacts({c[0].text for p in poems for c in p.couplets},
+                        {c[1].text for p in poems for c in p.couplets},
+                        {(c[0].text, c[1].text) for p in poems for c in p.couplets},
+                        {base_title(p.title) for p in poems}, {p.author for p in poems})
+    for poem in poems:
+        facts.add(poem)
+    for poem in full_poems(full):
+        facts.add(poem)
+    return facts
+
+
+def drop_repeated_poems(poems, counts):
+    """A 千家诗 poem sharing a line with a 唐诗三百首 poem of the same author is that poem."""
+    t300_lines = {(p.author, line.text) for p in poems if p.source == "t300" for line in p.lines
+                  if len(line.text) >= 5}
+    kept = [p for p in poems if p.source != "qjs" or
+            not any((p.author, line.text) in t300_lines for line in p.lines)]
+    counts["qjs: poems already in t300 (left out)"] = len(poems) - len(kept)
+    return kept
+
+
+def drop_misread_poems(poems, counts):
+    """Leaves out the poems of MISREADINGS; each entry must match at least one poem."""
+    kept = []
+    matched = set()
+    for poem in poems:
+        texts = {line.text for line in poem.lines}
+        hits = [entry for entry in MISREADINGS
+                if entry[0] == poem.author and entry[1] == poem.title and entry[2] in texts]
+        matched.update(entry[:3] for entry in hits)
+        if not hits:
+            kept.append(poem)
+    stale = [entry[:3] for entry in MISREADINGS if entry[:3] not in matched]
+    if stale:
+        sys.exit(f"misreading not in the anthologies: {stale}")
+    counts["left out: known misreading in the corpus"] = len(poems) - len(kept)
+    return kept
+
+
+def write_csv(path, rows):
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        writer = csv.writer(f, lineterminator="\n")
+        writer.writerow(["ID", "QUESTION", "ANSWER"])
+        for number, (question, answer) in enumerate(rows, start=1):
+            writer.writerow([number, question, answer])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--work", default="/tmp/varnelo-poetry",
+                        help="scratch folder for the npm tarball (outside the repository)")
+    parser.add_argument("--output", default=os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "data", "questions.csv"))
+    args = parser.parse_args()
+
+    texts, full = read_tarball(fetch_tarball(args.work))
+    poems = [p for p in anthology_poems(texts) if p.author not in UNKNOWN_AUTHORS]
+    counts = collections.Counter()
+    poems = drop_misread_poems(poems, counts)
+    poems = drop_repeated_poems(poems, counts)
+    for poem in poems:
+        poem.couplets = ci_opening(poem) if poem.source == "sc300" else shi_couplets(poem)
+        counts[f"{poem.source}: couplets found"] += len(poem.couplets)
+
+    # 唐诗三百首 against fortunes-zh first, so that the corpus scan looks for fewer lines.
+    fortunes = fortunes_pairs(FORTUNES_TANG300)
+    for poem in poems:
+        if poem.source == "t300":
+            kept = [c for c in poem.couplets if (c[0].text, c[1].text) in fortunes]
+            counts["t300: not identical in fortunes-zh"] += len(poem.couplets) - len(kept)
+            poem.couplets = kept
+
+    facts = corpus_facts(poems, full)
+    del full
+    check_couplets(poems, fortunes, facts, counts)
+
+    rows, chosen, unused = select(poems, facts, counts)
+    if len(rows) < TOTAL:
+        sys.exit(f"only {len(rows)} questions; {TOTAL} wanted")
+    write_csv(args.output, rows)
+
+    print(f"wrote {len(rows)} questions to {os.path.normpath(args.output)}")
+    for kind in KIND_ORDER:
+        print(f"  {kind:7} {chosen[kind]}")
+    print("couplets found and dropped (questions: candidates over all poems):")
+    for key, value in counts.items():
+        print(f"  {key}: {value}")
+    if unused:
+        print("famous poems without a question: " + "、".join(unused))
+
+
+if __name__ == "__main__":
+    main()

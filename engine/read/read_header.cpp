@@ -1,0 +1,89 @@
+#include "engine/read/read_header.h"
+
+#include <array>
+#include <cstring>
+
+#include "engine/byte_order.h"
+#include "engine/jet_error.h"
+#include "engine/password_mask.h"
+#include "engine/rc4.h"
+#include "engine/read/read_errors.h"
+#include "engine/text/text_codec.h"
+
+namespace jet::read {
+
+namespace {
+
+bool engineNameIs(std::span<const std::uint8_t> page0, const char (&name)[16]) {
+    return std::memcmp(page0.data() + kHeaderEngineName, name, sizeof name) == 0;
+}
+
+// Jet 3 texts are in the code page the header records. Only the Windows ANSI code pages are
+// taken: another value (a Unicode one, say) would make the converter read the bytes as
+// something they are not, and Access 97 writes only these.
+unsigned textCodePage(unsigned recorded) {
+    const bool ansi = recorded == 874 || recorded == 932 || recorded == 936 || recorded == 949 ||
+                      recorded == 950 || (recorded >= 1250 && recorded <= 1258);
+    return ansi ? recorded : 1252;
+}
+
+// Jet 4.0: UTF-16, masked with the creation date.
+std::u16string jet4Password(const std::uint8_t* stored, double creationDate) {
+    std::array<std::uint8_t, kJet4.headerPasswordLength> field;
+    std::memcpy(field.data(), stored, field.size());
+    applyPasswordMask(field, creationDate);
+    std::u16string password;
+    for (std::size_t i = 0; i + 1 < field.size(); i += 2) {
+        const auto unit = static_cast<char16_t>(loadU16(&field[i]));
+        if (unit == 0) break;
+        password += unit;
+    }
+    return password;
+}
+
+// Jet 3: bytes in the database's code page, unmasked.
+std::u16string jet3Password(const std::uint8_t* stored, unsigned codePage) {
+    std::size_t length = 0;
+    while (length < kJet3.headerPasswordLength && stored[length] != 0) ++length;
+    return decodeCodePageText({stored, length}, codePage);
+}
+
+}  // namespace
+
+DatabaseHeader readHeader(std::span<const std::uint8_t> page0) {
+    if (page0[0] == kPageHeader && engineNameIs(page0, kAceEngineName)) {
+        throwNotReadable("这是 Access 2007 或更新版本的 ACCDB 文件");
+    }
+    if (page0[0] != kPageHeader || !engineNameIs(page0, kJetEngineName)) {
+        throwNotReadable("文件头不是 Access 数据库的文件头");
+    }
+    const std::uint32_t version = loadU32(page0.data() + kHeaderVersion);
+    const Format* format = formatForVersion(version);
+    if (format == nullptr) throwNotReadable("未知的格式版本号 " + std::to_string(version));
+
+    std::array<std::uint8_t, kJet4.headerObscuredLength> region{};  // the longer of the two
+    std::memcpy(region.data(), page0.data() + kHeaderObscuredStart, format->headerObscuredLength);
+    rc4Apply32(kHeaderObscuringKey, std::span(region).first(format->headerObscuredLength));
+    const auto at = [&](std::size_t offset) {
+        return region.data() + (offset - kHeaderObscuredStart);
+    };
+
+    DatabaseHeader header;
+    header.format = format;
+    header.databaseKey = loadU32(at(kHeaderDatabaseKey));
+    if (format->passwordMaskedByDate) {
+        header.password = jet4Password(at(kHeaderPassword), loadF64(at(kHeaderCreationDate)));
+    } else {
+        header.codePage = textCodePage(loadU16(at(kHeaderCodePage)));
+        header.password = jet3Password(at(kHeaderPassword), header.codePage);
+    }
+    return header;
+}
+
+void checkPassword(const DatabaseHeader& header, const std::u16string& supplied) {
+    if (!header.password.empty() && header.password != supplied) {
+        throw Error("不是有效的密码。");
+    }
+}
+
+}  // namespace jet::read
