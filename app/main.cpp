@@ -8,15 +8,27 @@
 #include "app/command_line.h"
 #include "platform/application.h"
 #include "platform/application_object.h"
+#include "system/console/console.h"
 #include "ui/umain.h"
+
+namespace {
+
+// Text for the terminal or pipe the program was started from, as UTF-8 on every system.
+void PrintForUser(FILE* stream, const QByteArray& text) {
+    console::useParentConsole();
+    const console::Utf8Streams utf8;
+    std::fputs(text.constData(), stream);
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     switch (app::RequestOf(argc, argv)) {
         case app::Request::Help:
-            std::fputs(app::HelpText(), stdout);
+            PrintForUser(stdout, app::HelpText());
             return 0;
         case app::Request::Version:
-            std::fputs(app::VersionText().toUtf8().constData(), stdout);
+            PrintForUser(stdout, app::VersionText().toUtf8());
             return 0;
         case app::Request::Run:
             break;
@@ -35,7 +47,7 @@ int main(int argc, char* argv[]) {
     QString usageError;
     const QString bankFile = app::BankFileArgument(QApplication::arguments(), usageError);
     if (!usageError.isEmpty()) {
-        std::fprintf(stderr, "%s\n", usageError.toUtf8().constData());
+        PrintForUser(stderr, usageError.toUtf8() + '\n');
         return 2;
     }
 

@@ -56,6 +56,21 @@ function(varnelo_qttest name)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VARNELO_TEST_BIN_DIR}
                                              AUTOMOC ON)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} Qt6::Test Qt6::Widgets)
+    varnelo_import_qt_plugins(${name})
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${VARNELO_TEST_BIN_DIR})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION "${VARNELO_TEST_ENV}")
+endfunction()
+
+# varnelo_import_qt_plugins(TARGET): with a static Qt, links the platform plugins a window
+# program needs into TARGET: the native one and the offscreen one the tests run on.
+function(varnelo_import_qt_plugins target)
+    get_target_property(qt_core_type Qt6::Core TYPE)
+    if(NOT qt_core_type STREQUAL "STATIC_LIBRARY")
+        return()
+    endif()
+    set(plugins Qt6::QOffscreenIntegrationPlugin)
+    if(WIN32)
+        list(APPEND plugins Qt6::QWindowsIntegrationPlugin Qt6::QWindowsVistaStylePlugin)
+    endif()
+    qt_import_plugins(${target} INCLUDE ${plugins})
 endfunction()

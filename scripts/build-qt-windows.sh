@@ -9,12 +9,21 @@
 # interrupted build leaves none and the next run starts again from a clean folder.
 #
 # Prints the Qt folder as its last line. Installs what it needs (apt as root, sudo otherwise).
+# With --if-built it builds nothing: it prints the folder when a finished Qt is there, and fails
+# otherwise.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 
-scripts/install-packages.sh cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev \
-    dpkg-dev xz-utils
+if_built=no
+if [ "${1:-}" = "--if-built" ]; then
+    if_built=yes
+    command -v x86_64-w64-mingw32-g++-posix >/dev/null &&
+        dpkg-query -W qt6-base-dev >/dev/null 2>&1 || exit 1
+else
+    scripts/install-packages.sh cmake ninja-build g++-mingw-w64-x86-64-posix qt6-base-dev \
+        dpkg-dev xz-utils
+fi
 
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)  # e.g. 6.4.2+dfsg-10
 qt_upstream=${qt_version%%+*}
@@ -36,10 +45,11 @@ configure_args=(
     -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_vulkan=OFF
     # Debian's source has no wintab headers; the quiz takes no tablet input.
     -DFEATURE_tabletevent=OFF
-    # Plugins nothing here loads: the Direct2D platform, image formats beyond the built-in ones,
-    # TUIO touch.
-    -DFEATURE_direct2d=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF -DFEATURE_jpeg=OFF
-    -DFEATURE_tuiotouch=OFF -DFEATURE_zstd=OFF
+    # What nothing here uses: image formats beyond the built-in ones, TUIO touch, graphics
+    # views, the ODF writer. Direct2D stays: 6.4 builds its DirectWrite font database, which the
+    # windows plugin needs, only with it.
+    -DFEATURE_gif=OFF -DFEATURE_ico=OFF -DFEATURE_jpeg=OFF -DFEATURE_tuiotouch=OFF
+    -DFEATURE_zstd=OFF -DFEATURE_graphicsview=OFF -DFEATURE_textodfwriter=OFF
     # Everything from Qt's own copies, so the result does not depend on what the machine has.
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_freetype=OFF
     -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_libpng=OFF
@@ -58,6 +68,7 @@ if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$config_hash" ]; then
     echo "$prefix"
     exit 0
 fi
+if [ "$if_built" = yes ]; then exit 1; fi
 
 work=$cache/qt-build-$config_hash
 rm -rf "$prefix" "$work"

@@ -1,17 +1,36 @@
 #!/usr/bin/env bash
-# Cross-builds everything below the window for 64-bit Windows into build-windows/: the engine,
-# the database layer, the bank and quiz libraries, varnelo-bank.exe and the tests. Windows
-# programs the build runs (the shipped bank, test discovery) run under wine, headless, in a wine
-# prefix inside build-windows/. Installs mingw-w64, wine and GoogleTest's sources from Debian
-# when they are missing.
+# Cross-builds the program for 64-bit Windows into build-windows/: varnelo.exe (the window,
+# statically linked with Qt), varnelo-bank.exe, the libraries below them and the tests. The
+# window needs Qt for Windows, which scripts/build-qt-windows.sh builds once per machine:
+#
+#   scripts/build-windows.sh            the window too when that Qt is already built
+#   scripts/build-windows.sh --with-qt  builds that Qt first when it is missing (half an hour)
+#
+# Windows programs the build runs (the shipped bank, test discovery) run under wine, headless,
+# in a wine prefix inside build-windows/. Installs mingw-w64, wine and GoogleTest's sources from
+# Debian when they are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+with_qt=no
+case "${1:-}" in
+    --with-qt) with_qt=yes ;;
+    "") ;;
+    *) echo "用法：$0 [--with-qt]" >&2; exit 2 ;;
+esac
 
 build=build-windows
 toolchain=$PWD/cmake/toolchain-mingw-w64.cmake
 
-packages=(cmake make ccache g++-mingw-w64-x86-64-posix wine wine64 googletest)
+packages=(cmake make ninja-build ccache g++-mingw-w64-x86-64-posix wine wine64 googletest)
 scripts/install-packages.sh "${packages[@]}"
+
+qt_prefix=
+if [ "$with_qt" = yes ]; then
+    qt_prefix=$(scripts/build-qt-windows.sh | tail -n 1)
+else
+    qt_prefix=$(scripts/build-qt-windows.sh --if-built || true)
+fi
 
 jobs=$(nproc)
 launcher=()
@@ -39,7 +58,16 @@ if [ ! -f "$gtest_prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
     cmake --install "$gtest_build" >/dev/null
 fi
 
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVARNELO_WITH_QT=OFF -DCMAKE_PREFIX_PATH="$gtest_prefix" \
-    -DVARNELO_WINEPREFIX="$WINEPREFIX" "${launcher[@]}" >/dev/null
+if [ -n "$qt_prefix" ]; then
+    # Qt's toolchain file finds that Qt and its host tools, then hands over to the project's.
+    qt_args=(-DVARNELO_WITH_QT=ON -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake"
+        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" -DQT_HOST_PATH=/usr
+        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
+else
+    echo "Qt for Windows is not built: building without the window (scripts/build-windows.sh --with-qt builds it)."
+    qt_args=(-DVARNELO_WITH_QT=OFF -DCMAKE_TOOLCHAIN_FILE="$toolchain")
+fi
+
+cmake -S . -B "$build" "${qt_args[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_PREFIX_PATH="$gtest_prefix" -DVARNELO_WINEPREFIX="$WINEPREFIX" "${launcher[@]}" >/dev/null
 cmake --build "$build" -j"$jobs"

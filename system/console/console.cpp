@@ -46,6 +46,19 @@ std::vector<std::string> utf8Arguments(int, char**) {
     return arguments;
 }
 
+void useParentConsole() {
+    const auto leadsNowhere = [](FILE* stream, DWORD handle) {
+        const HANDLE h = GetStdHandle(handle);
+        return _fileno(stream) < 0 || h == nullptr || h == INVALID_HANDLE_VALUE;
+    };
+    const bool out = leadsNowhere(stdout, STD_OUTPUT_HANDLE);
+    const bool err = leadsNowhere(stderr, STD_ERROR_HANDLE);
+    if (!out && !err) return;
+    if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    if (out) std::freopen("CONOUT$", "w", stdout);
+    if (err) std::freopen("CONOUT$", "w", stderr);
+}
+
 Utf8Streams::Utf8Streams() {
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
@@ -70,6 +83,8 @@ Utf8Streams::~Utf8Streams() {
 std::vector<std::string> utf8Arguments(int argc, char** argv) {
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
+
+void useParentConsole() {}
 
 Utf8Streams::Utf8Streams() = default;
 Utf8Streams::~Utf8Streams() = default;

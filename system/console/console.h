@@ -12,6 +12,12 @@ namespace console {
 // from the system and converted once; elsewhere they are `argv` as it is.
 std::vector<std::string> utf8Arguments(int argc, char** argv);
 
+// A window program (no console of its own on Windows) that writes to its standard streams:
+// where a stream leads nowhere, it is connected to the console of the program that started
+// this one, if there is one. A stream already redirected to a file or a pipe stays as it is.
+// Nothing to do elsewhere.
+void useParentConsole();
+
 // For the lifetime of the object the standard streams carry UTF-8 bytes unchanged: on Windows
 // they are switched to binary mode (no LF to CR LF, no end of input at Ctrl-Z) and a console
 // shows UTF-8 output, its own code page given back at the end. Nothing to do elsewhere.

@@ -1,0 +1,55 @@
+# Makes the zip and the installer from the build (cpack), then checks the zip holds one folder
+# with exactly the files a user needs, and that the installer stays small.
+#   cmake -DCPACK=... -DBUILD_DIR=... -DVERSION=... -P packages_test.cmake
+set(packages ${BUILD_DIR}/packages)
+set(name varnelo-${VERSION}-windows-x64)
+file(REMOVE ${packages}/${name}.zip ${packages}/${name}-setup.exe)
+execute_process(COMMAND ${CPACK} -G "ZIP;NSIS64" --config ${BUILD_DIR}/CPackConfig.cmake
+                WORKING_DIRECTORY ${BUILD_DIR} RESULT_VARIABLE result OUTPUT_VARIABLE output
+                ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cpack failed:\n${output}")
+endif()
+foreach(file ${name}.zip ${name}-setup.exe)
+    if(NOT EXISTS ${packages}/${file})
+        message(FATAL_ERROR "cpack made no ${file}:\n${output}")
+    endif()
+endforeach()
+
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${packages}/${name}.zip
+                OUTPUT_VARIABLE listing RESULT_VARIABLE result)
+string(REPLACE "\n" ";" listing "${listing}")
+list(FILTER listing EXCLUDE REGEX "/$|^$")
+list(SORT listing)
+set(expected LICENSE.txt Quillmere.ico bg_poetry.bmp db21.mdb varnelo-bank.exe varnelo.exe 说明.txt)
+foreach(bank tang300 songci300 qianjiashi)
+    list(APPEND expected banks/${bank}.mdb banks/${bank}.txt)
+endforeach()
+list(TRANSFORM expected PREPEND ${name}/)
+list(SORT expected)
+if(NOT listing STREQUAL expected)
+    message(FATAL_ERROR "the zip holds\n  ${listing}\nnot\n  ${expected}")
+endif()
+
+# 说明.txt as Notepad everywhere reads it: UTF-8 with a byte order mark and CR LF line ends.
+file(REMOVE_RECURSE ${BUILD_DIR}/packages/unzipped)
+file(ARCHIVE_EXTRACT INPUT ${packages}/${name}.zip DESTINATION ${BUILD_DIR}/packages/unzipped)
+set(guide_file ${BUILD_DIR}/packages/unzipped/${name}/说明.txt)
+file(READ ${guide_file} bom LIMIT 3 HEX)
+file(READ ${guide_file} guide)
+string(REGEX MATCHALL "\n" line_ends "${guide}")
+string(REGEX MATCHALL "\r\n" crlf_ends "${guide}")
+list(LENGTH line_ends lines)
+list(LENGTH crlf_ends crlf_lines)
+if(NOT bom STREQUAL "efbbbf" OR lines EQUAL 0 OR NOT lines EQUAL crlf_lines)
+    message(FATAL_ERROR "说明.txt is not UTF-8 with a byte order mark and CR LF line ends")
+endif()
+
+file(SIZE ${packages}/${name}.zip zip_size)
+file(SIZE ${packages}/${name}-setup.exe setup_size)
+math(EXPR limit "15 * 1024 * 1024")
+if(setup_size GREATER limit)
+    message(FATAL_ERROR "the installer is ${setup_size} bytes, over 15 MiB")
+endif()
+message("zip: ${packages}/${name}.zip (${zip_size} bytes)")
+message("installer: ${packages}/${name}-setup.exe (${setup_size} bytes)")
