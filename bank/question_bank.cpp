@@ -119,7 +119,6 @@ void loadBank(const std::string& databasePath, bool unreadableIsMissing,
     }
     connection.setConnectionString(
         jet::utf16FromUtf8(buildConnectionString(databasePath, password)));
-    connection.setLoginPrompt(false);
     connection.open();
 
     {

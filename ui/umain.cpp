@@ -116,19 +116,8 @@ void TfrmMain::paintEvent(QPaintEvent*) { FormPaint(this); }
 void TfrmMain::closeEvent(QCloseEvent* event) {
     TCloseAction action = caHide;
     FormClose(this, action);
-    switch (action) {
-        case caNone:
-            event->ignore();
-            return;
-        case caMinimize:
-            event->ignore();
-            showMinimized();
-            return;
-        case caFree:
-            setAttribute(Qt::WA_DeleteOnClose);
-            break;
-        case caHide:
-            break;
-    }
+    // FormClose always answers caFree; the main window closes and is freed, which ends the
+    // program.
+    if (action == caFree) setAttribute(Qt::WA_DeleteOnClose);
     event->accept();
 }
