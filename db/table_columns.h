@@ -25,8 +25,8 @@ inline bool isTextType(jet::ColumnType type) {
 }
 
 // The value in `row` and `column` when the column is a Byte, Integer or Long and the value is
-// not null, without building a Field; else empty. Inline: a bank's load asks for every row, and
-// built out of line the result took a detour through memory that cost more than the rest.
+// not null, without building a Field; else empty. Inline, because a bank's load asks for every
+// row, and a call would cost more than the check itself.
 inline std::optional<std::int32_t> storedInt32(const jet::Table& table, std::size_t row,
                                                std::size_t column) {
     if (!isIntegerType(table.columns()[column].type)) return std::nullopt;

@@ -80,14 +80,14 @@ EncodingChoice encodingChoice(const CommandLine& command) {
     return EncodingChoice::Gb18030;
 }
 
-// Reads the whole input into a bank image, row by row; nothing when the input has problems
-// (their messages written).
 // A bank built as far as its rows: finishing it writes what refers to them.
 struct BuiltBank {
     jet::DatabaseBuilder builder;
     std::size_t rows = 0;
 };
 
+// Reads the whole input into a bank image, row by row; nothing when the input has problems
+// (their messages written).
 std::optional<BuiltBank> buildBank(const CommandLine& command, Streams streams,
                                    const jet::WriteOptions& options) {
     std::ifstream file;
