@@ -8,6 +8,7 @@
 #include "platform/fonts.h"
 #include "platform/label.h"
 #include "platform/panel.h"
+#include "quiz/mode_choice.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ void TfrmMain::FormCreate(QObject*) {
     BuildInterface();
     LoadQuestions();
     StartQuiz();
-    lblMode->setText(QStringLiteral("模式: 顺序答题"));
+    lblMode->setText(QString::fromStdString(quiz::ModeText(FMode, FStartID)));
 }
 
 void TfrmMain::FormClose(QObject*, TCloseAction& Action) { Action = caFree; }
