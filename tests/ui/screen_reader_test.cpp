@@ -126,10 +126,8 @@ void ScreenReaderTest::eachKeyMovesTheFocusToWhatItBrought() {
     folder.writeBank(NumberedRows(3, 1, 10));  // IDs 1, 11, 21
     FocusRecorder focus;
     BoxRecorder boxes;
-    auto window = OpenWindow(folder, boxes);
+    auto window = OpenActiveWindow(folder, boxes);
     QVERIFY(window);
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
 
     // On opening, the first question with its progress line has the focus.
     QAccessibleInterface* opened = FocusedObject(*window);
@@ -170,10 +168,8 @@ void ScreenReaderTest::emptyBankNotices() {
     SideFolder folder;  // no bank at all: one message box, then the empty window
     FocusRecorder focus;
     BoxRecorder boxes;
-    auto window = OpenWindow(folder, boxes);
+    auto window = OpenActiveWindow(folder, boxes);
     QVERIFY(window);
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
     QAccessibleInterface* focused = FocusedObject(*window);
     QVERIFY(focused);
     QCOMPARE(focused->text(QAccessible::Name), Text(quiz::kNoQuestions));
@@ -191,10 +187,8 @@ void ScreenReaderTest::confirmedModeDialogSpeaksTheNewQuiz() {
     SideFolder folder;
     folder.writeBank(NumberedRows(3));
     BoxRecorder boxes;
-    auto window = OpenWindow(folder, boxes);
+    auto window = OpenActiveWindow(folder, boxes);
     QVERIFY(window);
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
     Press(*window, Qt::Key_Right);
     Press(*window, Qt::Key_Space);
 
@@ -258,10 +252,8 @@ void ScreenReaderTest::focusChangesNoPixel() {
     SideFolder folder;
     folder.writeBank(NumberedRows(3));
     BoxRecorder boxes;
-    auto window = OpenWindow(folder, boxes);
+    auto window = OpenActiveWindow(folder, boxes);
     QVERIFY(window);
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
     TfrmMainProbe probe(*window);
     const QImage first = window->grab().toImage();
     // The same texts spoken again: the focus moves to the other stand-in of each area in turn,
