@@ -64,6 +64,14 @@ void CollectNames(QAccessibleInterface* info, QStringList& names) {
     for (int i = 0; i < info->childCount(); ++i) CollectNames(info->child(i), names);
 }
 
+// Names and descriptions of every object below `info`, hidden ones included: what a reader can
+// find by walking the tree.
+void CollectAllTexts(QAccessibleInterface* info, QStringList& texts) {
+    if (info == nullptr) return;
+    texts << info->text(QAccessible::Name) << info->text(QAccessible::Description);
+    for (int i = 0; i < info->childCount(); ++i) CollectAllTexts(info->child(i), texts);
+}
+
 QStringList VisibleNames(QWidget& window) {
     QStringList names;
     QAccessibleInterface* info = QAccessible::queryAccessibleInterface(&window);
@@ -85,6 +93,8 @@ class ScreenReaderTest : public QObject {
     void confirmedModeDialogSpeaksTheNewQuiz();
     void eachTextOnceInTheTree();
     void focusChangesNoPixel();
+    void hiddenAnswerLeavesNoTrace_data();
+    void hiddenAnswerLeavesNoTrace();
 };
 
 void ScreenReaderTest::eachKeyMovesTheFocusToWhatItBrought_data() {
@@ -267,6 +277,37 @@ void ScreenReaderTest::focusChangesNoPixel() {
     }
     window->focusWidget()->clearFocus();
     QCOMPARE(window->grab().toImage(), first);
+}
+
+void ScreenReaderTest::hiddenAnswerLeavesNoTrace_data() {
+    QTest::addColumn<int>("hidingKey");
+    QTest::newRow("hidden again") << int(Qt::Key_Space);
+    QTest::newRow("next question") << int(Qt::Key_Right);
+}
+
+void ScreenReaderTest::hiddenAnswerLeavesNoTrace() {
+    QFETCH(int, hidingKey);
+    SideFolder folder;
+    folder.writeBank(NumberedRows(2));
+    BoxRecorder boxes;
+    auto window = OpenWindow(folder, boxes);
+    QVERIFY(window);
+    QStringList texts;
+    Press(*window, Qt::Key_Space);
+    CollectAllTexts(QAccessible::queryAccessibleInterface(window.get()), texts);
+    QCOMPARE(texts.count(QStringLiteral("答案1")), 1);
+
+    Press(*window, Qt::Key(hidingKey));
+    texts.clear();
+    CollectAllTexts(QAccessible::queryAccessibleInterface(window.get()), texts);
+    QCOMPARE(texts.count(QStringLiteral("答案1")), 0);
+    // Showing it once more brings it back, once.
+    if (hidingKey == Qt::Key_Space) {
+        Press(*window, Qt::Key_Space);
+        texts.clear();
+        CollectAllTexts(QAccessible::queryAccessibleInterface(window.get()), texts);
+        QCOMPARE(texts.count(QStringLiteral("答案1")), 1);
+    }
 }
 
 QTEST_MAIN(ScreenReaderTest)
