@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/byte_order.h"
 #include "engine/jet_format.h"
 #include "tests/engine/hand_built_file.h"
+#include "tests/support/failing_allocation.h"
 #include "tests/support/temp_database.h"
 
 namespace {
@@ -123,6 +125,36 @@ TEST_F(BankLoad, TextIdsThatAreNoNumberBecomeTheRowPosition) {
                                     {5, bank::IdFallback::NotInteger},
                                     {6, bank::IdFallback::NotInteger}}));
     EXPECT_EQ(questionCount, 6);
+}
+
+TEST_F(BankLoad, RunningOutOfMemoryOnAnIdStopsTheLoading) {
+    // A Binary ID is no number, so its row takes its position; a copy of its 173 bytes, a size
+    // nothing else asks for, is where the memory runs out. The writer makes no Binary column.
+    const std::vector<jettest::Column> columns = {
+        {u"ID", jet::ColumnType::Binary, 0, false, 0, 0, 255},
+        {u"QUESTION", jet::ColumnType::Memo, 1, false, 1, 0, 0},
+        {u"ANSWER", jet::ColumnType::Memo, 2, false, 2, 0, 0},
+    };
+    jettest::HandBuiltFile file;
+    file.addTable(u"questions", columns,
+                  {{{jettest::makeRow(
+                      3, {},
+                      {jettest::Bytes(173, 0x5A), jettest::inlineLongValue(jettest::utf16(u"q")),
+                       jettest::inlineLongValue(jettest::utf16(u"a"))},
+                      {0, 1, 2})}}});
+    jettest::HandBuiltFile::Options options;
+    options.password = kPassword;
+    testsupport::writeBytes(folder.path() / "db21.mdb", file.bytes(options));
+    load();
+    EXPECT_EQ(fallbacks, (Fallbacks{{1, bank::IdFallback::NotInteger}}));
+
+    fallbacks.clear();
+    FailNextAllocationOfSize(173);
+    EXPECT_THROW(load(), std::bad_alloc);
+    const bool pending = AllocationFailurePending();
+    FailNextAllocationOfSize(0);
+    EXPECT_FALSE(pending);
+    EXPECT_TRUE(fallbacks.empty());
 }
 
 TEST_F(BankLoad, MissingIdColumnFailsTheQuery) {
@@ -311,23 +343,21 @@ TEST_F(BankLoad, DamagedRowLateInStoredOrderLeavesNoRecords) {
 // An Access 97 bank in the Chinese code page loads as a Jet 4.0 one does: in ID order, a null
 // ID as the row's position, texts converted.
 TEST_F(BankLoad, Jet3BankLoadsLikeAJet4One) {
+    using jettest::inlineLongValue;
     using jettest::le32;
     const std::vector<jettest::Column> columns = {
         {u"ID", jet::ColumnType::Long, 0, true, 0, 0, 4},
         {u"QUESTION", jet::ColumnType::Text, 1, false, 0, 0, 255},
         {u"ANSWER", jet::ColumnType::Memo, 2, false, 1, 0, 0},
     };
-    const auto memo = [](const jettest::Bytes& data) {
-        return jettest::concat(
-            {le32(static_cast<std::uint32_t>(data.size()) | 0x80000000u), le32(0), le32(0), data});
-    };
     const jettest::Bytes poem = {0xB4, 0xB2, 0xC7, 0xB0, 0xC3, 0xF7, 0xD4, 0xC2, 0xB9, 0xE2};
     const jettest::Bytes yi = {0xD2, 0xBB};
     jettest::HandBuiltFile file(jet::kJet3);
-    file.addTable(u"questions", columns,
-                  {{{jettest::makeJet3Row(3, le32(9), {{'q', '9'}, memo(yi)}, {0, 1, 2})},
-                    {jettest::makeJet3Row(3, le32(0), {poem, memo({'a'})}, {1, 2})},
-                    {jettest::makeJet3Row(3, le32(5), {{}, memo({})}, {0, 2})}}});
+    file.addTable(
+        u"questions", columns,
+        {{{jettest::makeJet3Row(3, le32(9), {{'q', '9'}, inlineLongValue(yi)}, {0, 1, 2})},
+          {jettest::makeJet3Row(3, le32(0), {poem, inlineLongValue({'a'})}, {1, 2})},
+          {jettest::makeJet3Row(3, le32(5), {{}, inlineLongValue({})}, {0, 2})}}});
     jettest::HandBuiltFile::Options options;
     options.codePage = 936;
     options.password = u"pw";

@@ -11,7 +11,7 @@
 
 #include "platform/application.h"
 #include "platform/application_object.h"
-#include "failing_allocation.h"
+#include "tests/support/failing_allocation.h"
 #include "window_fixture.h"
 #include "window_probe.h"
 
