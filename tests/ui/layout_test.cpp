@@ -38,14 +38,8 @@ QString Hex(QRgb colour) {
     return QStringLiteral("#%1").arg(colour & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();
 }
 
-struct Fixture {
-    SideFolder folder;
-    BoxRecorder boxes;
-    std::unique_ptr<TfrmMain> window;
-    explicit Fixture(int questions) {
-        folder.writeBank(NumberedRows(questions));
-        window = OpenWindow(folder, boxes);
-    }
+struct Fixture : NumberedQuiz {
+    using NumberedQuiz::NumberedQuiz;
     QImage grab() { return window->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 };
 

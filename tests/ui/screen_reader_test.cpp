@@ -287,26 +287,22 @@ void ScreenReaderTest::hiddenAnswerLeavesNoTrace_data() {
 
 void ScreenReaderTest::hiddenAnswerLeavesNoTrace() {
     QFETCH(int, hidingKey);
-    SideFolder folder;
-    folder.writeBank(NumberedRows(2));
-    BoxRecorder boxes;
-    auto window = OpenWindow(folder, boxes);
-    QVERIFY(window);
-    QStringList texts;
-    Press(*window, Qt::Key_Space);
-    CollectAllTexts(QAccessible::queryAccessibleInterface(window.get()), texts);
-    QCOMPARE(texts.count(QStringLiteral("答案1")), 1);
-
-    Press(*window, Qt::Key(hidingKey));
-    texts.clear();
-    CollectAllTexts(QAccessible::queryAccessibleInterface(window.get()), texts);
-    QCOMPARE(texts.count(QStringLiteral("答案1")), 0);
-    // Showing it once more brings it back, once.
+    NumberedQuiz quiz(2);
+    QVERIFY(quiz.window);
+    TfrmMain& window = *quiz.window;
+    const auto answerFound = [&] {
+        QStringList texts;
+        CollectAllTexts(QAccessible::queryAccessibleInterface(&window), texts);
+        return texts.count(QStringLiteral("答案1"));
+    };
+    Press(window, Qt::Key_Space);
+    QCOMPARE(answerFound(), 1);
+    Press(window, Qt::Key(hidingKey));
+    QCOMPARE(answerFound(), 0);
+    // Shown once more, it is found again, once.
     if (hidingKey == Qt::Key_Space) {
-        Press(*window, Qt::Key_Space);
-        texts.clear();
-        CollectAllTexts(QAccessible::queryAccessibleInterface(window.get()), texts);
-        QCOMPARE(texts.count(QStringLiteral("答案1")), 1);
+        Press(window, Qt::Key_Space);
+        QCOMPARE(answerFound(), 1);
     }
 }
 

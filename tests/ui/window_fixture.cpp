@@ -97,6 +97,11 @@ std::unique_ptr<TfrmMain> OpenWindow(const SideFolder& folder, BoxRecorder& boxe
     return window;
 }
 
+NumberedQuiz::NumberedQuiz(int questions) {
+    folder.writeBank(NumberedRows(questions));
+    window = OpenWindow(folder, boxes);
+}
+
 std::unique_ptr<TfrmMain> OpenActiveWindow(const SideFolder& folder, BoxRecorder& boxes) {
     auto window = OpenWindow(folder, boxes);
     if (!window) return nullptr;
