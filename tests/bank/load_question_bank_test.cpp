@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <new>
 #include <numeric>
@@ -50,6 +51,7 @@ class BankLoad : public testing::Test {
         boxes.emptyBank = [this] { ++emptyBanks; };
         boxes.idFallback = [this](std::int32_t position, bank::IdFallback reason) {
             fallbacks.push_back({position, reason});
+            if (afterFallback) afterFallback();
         };
         bank::loadQuestionBank(folder.utf8WithSeparator(), password, questions, questionCount,
                                boxes);
@@ -70,6 +72,7 @@ class BankLoad : public testing::Test {
     std::vector<std::string> missingFiles;
     int emptyBanks = 0;
     std::vector<std::pair<std::int32_t, bank::IdFallback>> fallbacks;
+    std::function<void()> afterFallback;  // runs after each fallback is recorded
 };
 
 using Fallbacks = std::vector<std::pair<std::int32_t, bank::IdFallback>>;
@@ -128,33 +131,38 @@ TEST_F(BankLoad, TextIdsThatAreNoNumberBecomeTheRowPosition) {
 }
 
 TEST_F(BankLoad, RunningOutOfMemoryOnAnIdStopsTheLoading) {
-    // A Binary ID is no number, so its row takes its position; a copy of its 173 bytes, a size
-    // nothing else asks for, is where the memory runs out. The writer makes no Binary column.
+    // Binary IDs are no numbers, so their rows take their positions. The table is read whole
+    // before the first row is looked at; then a copy of a 173-byte ID, a size nothing else asks
+    // for, is where the memory runs out: on the second row, once the first has taken its
+    // position. The writer makes no Binary column.
     const std::vector<jettest::Column> columns = {
         {u"ID", jet::ColumnType::Binary, 0, false, 0, 0, 255},
         {u"QUESTION", jet::ColumnType::Memo, 1, false, 1, 0, 0},
         {u"ANSWER", jet::ColumnType::Memo, 2, false, 2, 0, 0},
     };
+    const auto row = [](std::uint8_t id) {
+        return jettest::makeRow(
+            3, {},
+            {jettest::Bytes(173, id), jettest::inlineLongValue(jettest::utf16(u"q")),
+             jettest::inlineLongValue(jettest::utf16(u"a"))},
+            {0, 1, 2});
+    };
     jettest::HandBuiltFile file;
-    file.addTable(u"questions", columns,
-                  {{{jettest::makeRow(
-                      3, {},
-                      {jettest::Bytes(173, 0x5A), jettest::inlineLongValue(jettest::utf16(u"q")),
-                       jettest::inlineLongValue(jettest::utf16(u"a"))},
-                      {0, 1, 2})}}});
+    file.addTable(u"questions", columns, {{{row(1)}, {row(2)}}});
     jettest::HandBuiltFile::Options options;
     options.password = kPassword;
     testsupport::writeBytes(folder.path() / "db21.mdb", file.bytes(options));
     load();
-    EXPECT_EQ(fallbacks, (Fallbacks{{1, bank::IdFallback::NotInteger}}));
+    EXPECT_EQ(fallbacks,
+              (Fallbacks{{1, bank::IdFallback::NotInteger}, {2, bank::IdFallback::NotInteger}}));
 
     fallbacks.clear();
-    FailNextAllocationOfSize(173);
+    afterFallback = [] { FailNextAllocationOfSize(173); };
     EXPECT_THROW(load(), std::bad_alloc);
     const bool pending = AllocationFailurePending();
     FailNextAllocationOfSize(0);
     EXPECT_FALSE(pending);
-    EXPECT_TRUE(fallbacks.empty());
+    EXPECT_EQ(fallbacks, (Fallbacks{{1, bank::IdFallback::NotInteger}}));
 }
 
 TEST_F(BankLoad, MissingIdColumnFailsTheQuery) {
