@@ -220,7 +220,7 @@ void RowDecoder::store(const RowRef& row, const ColumnDef& column,
             break;
         case ColumnType::Binary:
         case ColumnType::GUID:
-        case ColumnType::Complex:
+        case ColumnType::FixedBinary:
             budget_.charge(field.size(), row);
             bytes = field;
             break;
@@ -286,7 +286,7 @@ Value RowDecoder::convert(const RowRef& row, const ColumnDef& column,
             const auto data = longValues_.read(row, field);
             return std::vector<std::uint8_t>(data.begin(), data.end());
         }
-        default:  // Binary, GUID, the unnamed type 0x11: bytes as stored
+        default:  // Binary, GUID, FixedBinary: bytes as stored
             budget_.charge(field.size(), row);
             return std::vector<std::uint8_t>(field.begin(), field.end());
     }

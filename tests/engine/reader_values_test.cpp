@@ -57,7 +57,7 @@ const std::vector<Column> kAllTypes = {
     {u"When", ColumnType::DateTime, 7, true, 0, 27, 8},
     {u"Guid", ColumnType::GUID, 8, true, 0, 35, 16},
     {u"Exact", ColumnType::Numeric, 9, true, 0, 51, 17, 18, 4},
-    {u"Raw11", ColumnType::Complex, 10, true, 0, 68, 4},
+    {u"Raw11", ColumnType::FixedBinary, 10, true, 0, 68, 4},
     {u"Bin", ColumnType::Binary, 11, false, 0, 0, 255},
     {u"Text", ColumnType::Text, 12, false, 1, 0, 510},
     {u"Ole", ColumnType::OLE, 13, false, 2, 0, 0},
