@@ -59,7 +59,7 @@ RowDecoder::Layout RowDecoder::parse(const RowRef& row) {
     if (len < numberSize_) throwDamagedRow(row.page, row.row, "行太短");
     Layout layout;
     layout.storedColumns = number(0);
-    const std::size_t maskBytes = (layout.storedColumns + 7) / 8;
+    const std::size_t maskBytes = nullMaskSize(layout.storedColumns);
     if (len < numberSize_ + maskBytes) throwDamagedRow(row.page, row.row, "行比空值位图还短");
     layout.maskStart = len - maskBytes;
     layout.fixedLimit = layout.maskStart;

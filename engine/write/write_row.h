@@ -10,8 +10,7 @@
 
 namespace jet {
 
-// Largest row Access writes on a data page.
-inline constexpr std::size_t kMaxRowSize = 4060;
+inline constexpr std::size_t kMaxRowSize = kJet4MaxRow;
 
 // Encodes one row of `layout` (one value per column, in column order). Long values that do not
 // stay in the row go to the column's writer in `longValues` (indexed like the columns; null for
