@@ -229,7 +229,8 @@ inline constexpr std::size_t kJet4ColumnExtraFlags = 16;
 inline constexpr std::uint8_t kJet4CompressedText = 0x01;
 // A byte of the definition header that is 01 in every definition Access writes; its meaning is
 // not known.
-inline constexpr std::size_t kJet4DefByte24 = 24;
+inline constexpr std::size_t kJet4DefUnknownByte = 24;
+inline constexpr std::uint8_t kJet4DefUnknownByteValue = 0x01;
 
 // Largest row a data page of `format` has room for: the page after its header and the row's
 // own slot.

@@ -118,16 +118,16 @@ std::vector<std::uint8_t> encodeRow(const TableLayout& layout, std::span<const V
             rowSize += variable[column.varIndex].size();
         }
     }
-    if (rowSize > kMaxRowSize) {
+    if (rowSize > kJet4MaxRow) {
         throw Error("第 " + std::to_string(rowNumber) + " 行太长：一行最多 " +
-                    std::to_string(kMaxRowSize) + " 字节。");
+                    std::to_string(kJet4MaxRow) + " 字节。");
     }
     // Second pass: short long values stay in the row while it has room, in column order.
     for (std::size_t c = 0; c < columnCount; ++c) {
         const ColumnDef& column = layout.columns[c];
         if (!isLongValue(column.info.type) || isNull(values[c])) continue;
         std::vector<std::uint8_t>& data = variable[column.varIndex];
-        if (data.size() <= kMaxInlineLongValue && rowSize + data.size() <= kMaxRowSize) {
+        if (data.size() <= kMaxInlineLongValue && rowSize + data.size() <= kJet4MaxRow) {
             rowSize += data.size();
             data = inlineLongValue(data);
         } else {

@@ -10,8 +10,6 @@
 
 namespace jet {
 
-inline constexpr std::size_t kMaxRowSize = kJet4MaxRow;
-
 // Encodes one row of `layout` (one value per column, in column order). Long values that do not
 // stay in the row go to the column's writer in `longValues` (indexed like the columns; null for
 // other columns). `rowNumber` (1-based) names the row in errors: jet::Error when a value does not

@@ -42,7 +42,7 @@ std::vector<std::uint8_t> encodeTableDefinition(const TableDefinition& definitio
     storeU32(&out[kJet4DefMagic], kJet4Magic);
     storeU32(&out[kFormat.defRowCount], definition.rowCount);
     storeU32(&out[kFormat.defAutonumber], 1);  // the table has no autonumber column
-    out[kJet4DefByte24] = 0x01;
+    out[kJet4DefUnknownByte] = kJet4DefUnknownByteValue;
     out[kFormat.defTableType] = definition.system ? kTableDefSystem : kTableDefUser;
     storeU16(&out[kFormat.defMaxColumns], columnCount);
     storeU16(&out[kFormat.defVarColumnCount], layout.varCount);
