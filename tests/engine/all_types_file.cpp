@@ -54,7 +54,7 @@ const std::vector<Column>& allTypesColumns() {
         {u"When", jet::ColumnType::DateTime, 7, true, 0, 27, 8},
         {u"Guid", jet::ColumnType::GUID, 8, true, 0, 35, 16},
         {u"Exact", jet::ColumnType::Numeric, 9, true, 0, 51, 17, 18, 4},
-        {u"Raw11", jet::ColumnType::Complex, 10, true, 0, 68, 4},
+        {u"Raw11", jet::ColumnType::FixedBinary, 10, true, 0, 68, 4},
         {u"Bin", jet::ColumnType::Binary, 11, false, 0, 0, 255},
         {u"Text", jet::ColumnType::Text, 12, false, 1, 0, 510},
         {u"Ole", jet::ColumnType::OLE, 13, false, 2, 0, 0},

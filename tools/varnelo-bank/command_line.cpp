@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "engine/jet_writer.h"
 #include "quiz/text_limits.h"
 #include "tools/varnelo-bank/message_text.h"
 
@@ -177,7 +178,8 @@ check   用程序自己的读取方式读题库，报告程序会遇到的问题
 选项：
   --encoding 编码        输入的编码（仅 create）：utf-8、utf-16 或 gb18030；不指定时自动判断。
   --format 格式          导出格式（仅 dump）：tsv（默认）或 csv。
-  --password 密码        数据库密码，最多 20 个字符；空密码表示无密码（create）。
+  --password 密码        数据库密码，最多 )" +
+           std::to_string(jet::kMaxPasswordLength) + R"( 个字符；空密码表示无密码（create）。
                          不指定时使用程序自己的数据库密码（构建设置 VARNELO_DB_PASSWORD）。
                          注意：命令行参数会被本机其他用户看到，可改用 --password-file。
   --password-file 文件   从文件的第一行读取密码（开头可以有 UTF-8 BOM）。
