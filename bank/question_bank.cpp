@@ -11,6 +11,7 @@
 
 #include "bank/bank_connection_string.h"
 #include "db/db_connection.h"
+#include "db/db_error.h"
 #include "db/db_query.h"
 #include "db/unicode_text.h"
 #include "engine/text/utf8_text.h"
@@ -79,7 +80,9 @@ std::optional<std::int32_t> readIdentifier(ResultColumn& column, IdFallback& rea
             }
             id = field.asInteger();
         }
-    } catch (...) {
+    } catch (const db::Error&) {
+        // Only the database's refusal of the value: running out of memory is no property of
+        // the row and must stop the loading.
         reason = IdFallback::NotInteger;
         return std::nullopt;
     }
@@ -119,7 +122,6 @@ void loadBank(const std::string& databasePath, bool unreadableIsMissing,
     }
     connection.setConnectionString(
         jet::utf16FromUtf8(buildConnectionString(databasePath, password)));
-    connection.setLoginPrompt(false);
     connection.open();
 
     {

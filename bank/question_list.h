@@ -34,8 +34,8 @@ class QuestionList {
     // Appends a record; its texts are copied into the store.
     void add(std::int32_t id, std::string_view question, std::string_view answer);
     // The same for texts as the database delivers them: WideToAnsi converts them straight into
-    // the store, with no string of their own on the way. With a million questions that made the
-    // window come up 11-12% sooner (startup_bench: 419-431 ms against 470-481 ms).
+    // the store, so that a large bank's texts are not copied once more through strings of their
+    // own.
     void add(std::int32_t id, std::u16string_view question, std::u16string_view answer);
     // Empties the list and gives its memory back.
     void clear();

@@ -2,10 +2,7 @@
 
 #include "engine/text/utf8_text.h"
 
-std::string WideToAnsi(std::u16string_view Text) {
-    if (Text.empty()) return {};
-    return jet::utf8FromUtf16(Text);
-}
+std::string WideToAnsi(std::u16string_view Text) { return jet::utf8FromUtf16(Text); }
 
 char* WideToAnsi(std::u16string_view Text, char* To) { return jet::utf8FromUtf16(Text, To); }
 

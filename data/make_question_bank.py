@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Builds data/questions.csv, the source of the shipped question bank, from a real corpus.
+"""Builds data/questions.csv, the source of the shipped question bank, and the sources of the
+three anthology banks, from a real corpus.
 
 Every question is made mechanically from the chinese-poetry corpus (npm package
 chinese-poetry 2.0.1, MIT licence), so that every answer is the corpus's own text, checked
@@ -7,6 +8,7 @@ against a second source and against the whole corpus for ambiguity. Run it again
 same inputs and it writes the same file byte for byte.
 
     python3 data/make_question_bank.py [--work DIR] [--output data/questions.csv]
+                                       [--anthologies data]
 
 Inputs
   * `npm pack chinese-poetry@2.0.1` into the scratch folder DIR (default
@@ -83,15 +85,33 @@ Order and selection
   part most people know); the second draws its couplet with random.Random(SEED). Selection
   stops at TOTAL questions, numbered from 1 in that order.
 
+Anthology banks
+  Beside the 300 questions, each anthology becomes a bank of its own: tang300 (唐诗三百首),
+  songci300 (宋词三百首) and qianjiashi (千家诗), written as NAME.csv with its contents file
+  NAME.txt into the --anthologies folder. Poem n of the anthology (counted from 1 in the
+  anthology's own order, every poem counted, kept or not) has the IDs n × 1000 + 1,
+  n × 1000 + 2, ...: its author question first, then for each verified couplet in order its
+  next, prev and source questions, as far as the checks allow. A poem that keeps no question
+  leaves its numbers unused. The checks, the ambiguity facts and the whole corpus are the ones
+  above, with two differences, both because a bank of an anthology wants all of it:
+    * 千家诗 keeps its poems that are also in 唐诗三百首;
+    * a ci gives, beside its opening, every later sentence of exactly two lines, each of three
+      to seven Chinese characters (CI_SENTENCE); the checks on the opening apply to them too.
+  A question whose text an earlier poem of the same bank already asks is left out.
+  The contents file, UTF-8, has a short head, then one line per poem: its number, the ID of
+  its first question ("—" when it has none) and author《title》.
+
 Output
   UTF-8 CSV (RFC 4180, no BOM), header ID,QUESTION,ANSWER. Every text is Simplified Chinese
   with full-width punctuation, encodable in GBK, without "&" (the window's labels would read it
   as an accelerator mark), at most MAX_QUESTION and MAX_ANSWER characters.
-  The script prints the counts per kind and the couplets dropped by each check.
+  The script prints the counts per kind and the couplets dropped by each check, for the 300
+  questions and for each anthology bank.
 """
 
 import argparse
 import collections
+import copy
 import csv
 import hashlib
 import json
@@ -121,6 +141,15 @@ KIND_SHARE = {"next": 0.35, "prev": 0.20, "source": 0.25, "author": 0.20}
 KIND_ORDER = ("next", "prev", "source", "author")
 ROUND_ROBIN = ("t300", "qjs", "t300", "sc300", "t300")
 UNKNOWN_AUTHORS = {"佚名", "无名氏", "西鄙人"}
+
+# The anthology banks: source key, file name, the anthology's name, what one piece is called.
+ANTHOLOGIES = (
+    ("t300", "tang300", "唐诗三百首", "诗"),
+    ("sc300", "songci300", "宋词三百首", "词"),
+    ("qjs", "qianjiashi", "千家诗", "诗"),
+)
+IDS_PER_POEM = 1000
+CI_SENTENCE = range(3, 8)  # characters in each line of a ci couplet
 
 # The best-known poems, by author and first line (Simplified), in the order the bank shows them.
 FAMOUS = [
@@ -310,6 +339,21 @@ def ci_opening(poem):
     if not (all_han(first.text) and all_han(second.text)):
         return []
     return [(first, second)]
+
+
+def ci_sentences(poem):
+    """A ci's opening, then every later sentence of exactly two clean lines: the line before it
+    ends a sentence, the first ends at a comma, the second ends the sentence."""
+    couplets = ci_opening(poem)
+    lines = poem.lines
+    for i in range(2, len(lines) - 1):
+        first, second = lines[i], lines[i + 1]
+        if not (ends_sentence(lines[i - 1]) and first.mark == "，" and ends_sentence(second)):
+            continue
+        if (len(first.text) in CI_SENTENCE and len(second.text) in CI_SENTENCE and
+                all_han(first.text) and all_han(second.text)):
+            couplets.append((first, second))
+    return couplets
 
 
 # ---------------------------------------------------------------------------------------------
@@ -614,12 +658,15 @@ def check_couplets(poems, fortunes, facts, counts):
             any(base in title for title in facts.titles_by_author[poem.author]))
 
 
-def corpus_facts(poems, full):
-    """One pass over the whole corpus, recording only what the candidates need."""
-    facts = CorpusFacts({c[0].text for p in poems for c in p.couplets},
-                        {c[1].text for p in poems for c in p.couplets},
-                        {(c[0].text, c[1].text) for p in poems for c in p.couplets},
-                        {base_title(p.title) for p in poems}, {p.author for p in poems})
+def corpus_facts(poems, candidates, full):
+    """One pass over the whole corpus (the anthology poems `poems` and the full corpora),
+    recording only what the candidate poems need. What it records of a line, couplet, title or
+    author does not depend on which other candidates there are."""
+    facts = CorpusFacts({c[0].text for p in candidates for c in p.couplets},
+                        {c[1].text for p in candidates for c in p.couplets},
+                        {(c[0].text, c[1].text) for p in candidates for c in p.couplets},
+                        {base_title(p.title) for p in candidates},
+                        {p.author for p in candidates})
     for poem in poems:
         facts.add(poem)
     for poem in full_poems(full):
@@ -655,47 +702,145 @@ def drop_misread_poems(poems, counts):
     return kept
 
 
-def write_csv(path, rows):
-    with open(path, "w", encoding="utf-8", newline="") as f:
-        writer = csv.writer(f, lineterminator="\n")
-        writer.writerow(["ID", "QUESTION", "ANSWER"])
-        for number, (question, answer) in enumerate(rows, start=1):
-            writer.writerow([number, question, answer])
-
-
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("--work", default="/tmp/varnelo-poetry",
-                        help="scratch folder for the npm tarball (outside the repository)")
-    parser.add_argument("--output", default=os.path.join(
-        os.path.dirname(os.path.abspath(__file__)), "..", "data", "questions.csv"))
-    args = parser.parse_args()
-
-    texts, full = read_tarball(fetch_tarball(args.work))
-    poems = [p for p in anthology_poems(texts) if p.author not in UNKNOWN_AUTHORS]
-    counts = collections.Counter()
-    poems = drop_misread_poems(poems, counts)
-    poems = drop_repeated_poems(poems, counts)
-    for poem in poems:
-        poem.couplets = ci_opening(poem) if poem.source == "sc300" else shi_couplets(poem)
-        counts[f"{poem.source}: couplets found"] += len(poem.couplets)
-
-    # 唐诗三百首 against fortunes-zh first, so that the corpus scan looks for fewer lines.
-    fortunes = fortunes_pairs(FORTUNES_TANG300)
+def keep_fortunes_couplets(poems, fortunes, counts):
+    """唐诗三百首 against fortunes-zh, before the corpus scan, so that it looks for fewer lines."""
     for poem in poems:
         if poem.source == "t300":
             kept = [c for c in poem.couplets if (c[0].text, c[1].text) in fortunes]
             counts["t300: not identical in fortunes-zh"] += len(poem.couplets) - len(kept)
             poem.couplets = kept
 
-    facts = corpus_facts(poems, full)
+
+class AnthologyBank:
+    """One anthology as a bank: every poem in the anthology's order, with the Poem the checks
+    work on (None when the poem is left out before any check) and the questions it keeps."""
+
+    def __init__(self, source, name, label, noun, everything, misread):
+        self.source, self.name, self.label, self.noun = source, name, label, noun
+        self.counts = collections.Counter()
+        self.entries = []  # [number, Poem as read, Poem checked or None, rows]
+        for poem in (p for p in everything if p.source == source):
+            checked = None
+            if poem.author in UNKNOWN_AUTHORS:
+                self.counts["left out: unknown author"] += 1
+            elif id(poem) in misread:
+                self.counts["left out: known misreading in the corpus"] += 1
+            else:
+                checked = copy.copy(poem)
+                checked.couplets = (ci_sentences(checked) if source == "sc300" else
+                                    shi_couplets(checked))
+                self.counts[f"{source}: couplets found"] += len(checked.couplets)
+            self.entries.append([len(self.entries) + 1, poem, checked, []])
+
+    def checked_poems(self):
+        return [entry[2] for entry in self.entries if entry[2] is not None]
+
+    def make_questions(self, facts):
+        """Each poem's questions in its own order: the author, then couplet by couplet."""
+        seen = set()
+        for entry in self.entries:
+            number, _, poem, rows = entry
+            if poem is None:
+                continue
+            found = candidate_questions(poem, facts, self.counts)
+            found.sort(key=lambda q: (q[1] is not None, q[1] or 0, KIND_ORDER.index(q[0])))
+            for kind, _, question, answer in found:
+                if question in seen:
+                    self.counts["any: asked by an earlier poem"] += 1
+                    continue
+                seen.add(question)
+                rows.append((number * IDS_PER_POEM + len(rows) + 1, kind, question, answer))
+            if len(rows) >= IDS_PER_POEM:
+                sys.exit(f"{self.label} poem {number}: {len(rows)} questions, too many for its IDs")
+
+    def rows(self):
+        return [row for entry in self.entries for row in entry[3]]
+
+    def write(self, folder):
+        write_numbered_csv(os.path.join(folder, f"{self.name}.csv"),
+                           [(row[0], row[2], row[3]) for row in self.rows()])
+        with open(os.path.join(folder, f"{self.name}.txt"), "w", encoding="utf-8",
+                  newline="\n") as f:
+            f.write(f"{self.label}（{self.name}.mdb）目录：第几首、第一道题的编号、作者《题目》。\n")
+            f.write(f"第 n 首{self.noun}的题目编号是 n×{IDS_PER_POEM}+1、n×{IDS_PER_POEM}+2……"
+                    f"选“从某编号开始顺序答题”，输入 n×{IDS_PER_POEM}（如第 57 首输入 57000），"
+                    f"即从第 n 首开始。\n")
+            f.write(f"编号为“—”的{self.noun}没有通过核对的题目，从它开始即从下一首开始。\n\n")
+            for number, poem, _, rows in self.entries:
+                first = str(rows[0][0]) if rows else "—"
+                f.write(f"{number:>3}  {first:>6}  {poem.author}《{poem.title}》\n")
+
+    def report(self):
+        rows = self.rows()
+        kinds = collections.Counter(row[1] for row in rows)
+        print(f"{self.label} ({self.name}.csv): {len(self.entries)} poems, "
+              f"{sum(1 for entry in self.entries if entry[3])} with at least one question, "
+              f"{len(rows)} questions")
+        for kind in KIND_ORDER:
+            print(f"  {kind:7} {kinds[kind]}")
+        print("  dropped:")
+        for key, value in self.counts.items():
+            print(f"    {key}: {value}")
+
+
+def write_csv(path, rows):
+    write_numbered_csv(path, [(number, question, answer)
+                              for number, (question, answer) in enumerate(rows, start=1)])
+
+
+def write_numbered_csv(path, rows):
+    with open(path, "w", encoding="utf-8", newline="") as f:
+        writer = csv.writer(f, lineterminator="\n")
+        writer.writerow(["ID", "QUESTION", "ANSWER"])
+        for row in rows:
+            writer.writerow(row)
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--work", default="/tmp/varnelo-poetry",
+                        help="scratch folder for the npm tarball (outside the repository)")
+    parser.add_argument("--output", default=os.path.join(here, "..", "data", "questions.csv"))
+    parser.add_argument("--anthologies", default=here,
+                        help="folder for the anthology banks' sources and contents files")
+    args = parser.parse_args()
+
+    texts, full = read_tarball(fetch_tarball(args.work))
+    everything = anthology_poems(texts)
+    poems = [p for p in everything if p.author not in UNKNOWN_AUTHORS]
+    counts = collections.Counter()
+    poems = drop_misread_poems(poems, counts)
+    misread = {id(p) for p in everything} - {id(p) for p in poems}
+    misread -= {id(p) for p in everything if p.author in UNKNOWN_AUTHORS}
+    banks = [AnthologyBank(source, name, label, noun, everything, misread)
+             for source, name, label, noun in ANTHOLOGIES]
+    poems = drop_repeated_poems(poems, counts)
+    for poem in poems:
+        poem.couplets = ci_opening(poem) if poem.source == "sc300" else shi_couplets(poem)
+        counts[f"{poem.source}: couplets found"] += len(poem.couplets)
+
+    fortunes = fortunes_pairs(FORTUNES_TANG300)
+    keep_fortunes_couplets(poems, fortunes, counts)
+    for bank in banks:
+        keep_fortunes_couplets(bank.checked_poems(), fortunes, bank.counts)
+
+    # The anthology poems of the 300 questions make the corpus for the banks too, so that a
+    # question of db21.mdb reads the same in its anthology's bank.
+    candidates = poems + [p for bank in banks for p in bank.checked_poems()]
+    facts = corpus_facts(poems, candidates, full)
     del full
     check_couplets(poems, fortunes, facts, counts)
+    for bank in banks:
+        check_couplets(bank.checked_poems(), fortunes, facts, bank.counts)
+        bank.make_questions(facts)
 
     rows, chosen, unused = select(poems, facts, counts)
     if len(rows) < TOTAL:
         sys.exit(f"only {len(rows)} questions; {TOTAL} wanted")
     write_csv(args.output, rows)
+    for bank in banks:
+        bank.write(args.anthologies)
 
     print(f"wrote {len(rows)} questions to {os.path.normpath(args.output)}")
     for kind in KIND_ORDER:
@@ -705,6 +850,8 @@ def main():
         print(f"  {key}: {value}")
     if unused:
         print("famous poems without a question: " + "、".join(unused))
+    for bank in banks:
+        bank.report()
 
 
 if __name__ == "__main__":

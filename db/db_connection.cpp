@@ -16,8 +16,6 @@ Connection::~Connection() = default;
 
 void Connection::setConnectionString(const std::u16string& text) { connectionString_ = text; }
 
-void Connection::setLoginPrompt(bool on) { loginPrompt_ = on; }
-
 void Connection::open() {
     if (database_) throw Error("连接已经打开，不能再次打开。");
     const ConnectionSettings settings = parseConnectionString(connectionString_);

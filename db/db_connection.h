@@ -24,11 +24,9 @@ class Connection {
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    void setConnectionString(const std::u16string& text);  // accepted without checks
-    // No prompt is ever shown: a refused password is an error like any other. Kept for callers
-    // written against a provider that could ask.
-    void setLoginPrompt(bool on);
-    bool loginPrompt() const { return loginPrompt_; }
+    // Accepted without checks. No prompt for a name or password is ever shown: a refused
+    // password is an error like any other.
+    void setConnectionString(const std::u16string& text);
 
     // Throws db::Error: a bad connection string, a missing file (the message names it), a wrong
     // password ("不是有效的密码。"), a damaged or foreign file, or a connection already open.
@@ -40,7 +38,6 @@ class Connection {
 
   private:
     std::u16string connectionString_;
-    bool loginPrompt_ = true;
     std::unique_ptr<jet::Database> database_;
 };
 

@@ -23,8 +23,9 @@ class Field {
     const std::u16string& name() const;
     bool isNull() const;
     // Integer types exactly; Currency, Single, Double and Numeric when they hold a whole number;
-    // text of optional blanks, an optional sign and decimal digits. A null, a Boolean, a date,
-    // binary data, a fraction, any other text or a value outside 32 bits raises db::Error.
+    // text of an optional sign and decimal digits, with optional spaces and tabs around them. A
+    // null, a Boolean, a date, binary data, a fraction, any other text or a value outside 32
+    // bits raises db::Error.
     std::int32_t asInteger() const;
     // The value as text: texts as stored, numbers in plain decimal, a null as the empty text
     // (details in value_conversion.h). Binary data raises db::Error.

@@ -37,7 +37,7 @@ std::optional<std::size_t> rowsInStoredOrder(const jet::Database& database,
     try {
         jet::RowReader rows = database.readRows(command.table);
         const auto column = findColumn(rows.columns(), *command.orderColumn);
-        if (!column || !isIntegerType(rows.columns()[*column].type)) return std::nullopt;
+        if (!column || !jet::isInt32Type(rows.columns()[*column].type)) return std::nullopt;
         std::size_t count = 0;
         std::int64_t previous = 0;
         jet::Value value;

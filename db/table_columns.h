@@ -15,21 +15,12 @@ namespace db {
 std::optional<std::size_t> findColumn(const std::vector<jet::ColumnInfo>& columns,
                                       std::u16string_view name);
 
-// The column types whose values storedInt32() and Table::textView() give without a Field.
-inline bool isIntegerType(jet::ColumnType type) {
-    return type == jet::ColumnType::Byte || type == jet::ColumnType::Integer ||
-           type == jet::ColumnType::Long;  // all within 32 bits, as Field::asInteger() takes them
-}
-inline bool isTextType(jet::ColumnType type) {
-    return type == jet::ColumnType::Text || type == jet::ColumnType::Memo;
-}
-
 // The value in `row` and `column` when the column is a Byte, Integer or Long and the value is
-// not null, without building a Field; else empty. Inline: a bank's load asks for every row, and
-// built out of line the result took a detour through memory that cost more than the rest.
+// not null, without building a Field; else empty. Inline, because a bank's load asks for every
+// row, and a call would cost more than the check itself.
 inline std::optional<std::int32_t> storedInt32(const jet::Table& table, std::size_t row,
                                                std::size_t column) {
-    if (!isIntegerType(table.columns()[column].type)) return std::nullopt;
+    if (!jet::isInt32Type(table.columns()[column].type)) return std::nullopt;
     if (const auto value = table.storedInteger(row, column)) {
         return static_cast<std::int32_t>(*value);
     }

@@ -17,12 +17,4 @@ struct ColumnDef {
     std::uint16_t varIndex = 0;
 };
 
-// The type codes of the format: false for a byte that names no type.
-bool isKnownType(std::uint8_t code);
-// Bytes of a value of a fixed-size type; 0 for the types whose size the column gives (Text,
-// Binary, long values, and the unnamed type 0x11) and for Boolean, held in the null mask.
-std::uint16_t fixedSizeOf(ColumnType type);
-bool isLongValue(ColumnType type);  // Memo, OLE: stored through a long-value field
-bool isTextual(ColumnType type);    // Text, Memo
-
 }  // namespace jet

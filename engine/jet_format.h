@@ -8,11 +8,23 @@
 // version's Format, chosen once from the header's version byte.
 namespace jet {
 
+// Largest file Access opens, in every version: 2 GB.
+inline constexpr std::uint64_t kMaxFileSize = std::uint64_t{1} << 31;
+
 // Page types (byte 0 of a page).
 inline constexpr std::uint8_t kPageHeader = 0x00;
 inline constexpr std::uint8_t kPageData = 0x01;
 inline constexpr std::uint8_t kPageTableDef = 0x02;
 inline constexpr std::uint8_t kPageUsageBitmap = 0x05;
+// Byte 1 of every page Access writes, whatever its type; what it means is not known.
+inline constexpr std::uint8_t kPageByte1 = 0x01;
+
+// Page/row pointers (to long values, usage maps, moved rows): the page in the upper three bytes,
+// the row number in the low byte.
+using RowPointer = std::uint32_t;
+constexpr RowPointer rowPointer(std::uint32_t page, std::uint8_t row) { return (page << 8) | row; }
+constexpr std::uint32_t pointerPage(RowPointer pointer) { return pointer >> 8; }
+constexpr std::uint32_t pointerRow(RowPointer pointer) { return pointer & 0xFF; }
 
 // Database header (page 0), in every version.
 inline constexpr std::size_t kHeaderEngineName = 0x04;  // "Standard Jet DB\0"
@@ -43,6 +55,7 @@ inline constexpr std::uint32_t kCatalogIdPageMask = 0x00FFFFFF;
 // Data page header fields placed alike in every version.
 inline constexpr std::size_t kDataFreeSpace = 2;
 inline constexpr std::size_t kDataOwner = 4;
+inline constexpr std::size_t kSlotSize = 2;  // u16 each: where the row starts, and flags
 inline constexpr std::uint16_t kSlotDeleted = 0x8000;
 inline constexpr std::uint16_t kSlotOverflow = 0x4000;
 inline constexpr std::uint16_t kSlotOffsetMask = 0x1FFF;
@@ -62,11 +75,15 @@ inline constexpr std::size_t kMaxColumns = 255;
 inline constexpr std::uint8_t kColumnFixed = 0x01;
 inline constexpr std::uint8_t kColumnUpdatable = 0x02;
 
+// Rows: the null mask at a row's end holds a bit for each column, in whole bytes.
+constexpr std::size_t nullMaskSize(std::size_t columns) { return (columns + 7) / 8; }
+
 // Long values (Memo, OLE). The row holds a 12-byte field: a 32-bit length whose top two bits
-// are the kind, a page/row pointer, four reserved bytes. Inline data follows the field in the
-// row; one-row data is the whole long-value row the pointer names; a chain is rows that each
-// start with the pointer to the next.
+// are the kind, a page/row pointer at kLongValuePointer, four reserved bytes. Inline data follows
+// the field in the row; one-row data is the whole long-value row the pointer names; a chain is rows
+// that each start with the pointer to the next.
 inline constexpr std::size_t kLongValueField = 12;
+inline constexpr std::size_t kLongValuePointer = 4;
 inline constexpr std::uint32_t kLongValueLengthMask = 0x3FFFFFFF;
 inline constexpr std::uint32_t kLongValueKindMask = 0xC0000000;
 inline constexpr std::uint32_t kLongValueInline = 0x80000000;
@@ -79,6 +96,9 @@ inline constexpr std::uint32_t kLongValuePageOwner = 0x4C41564C;  // "LVAL"
 // first page it counts from) or the row lists pages that hold the bitmap after their header.
 inline constexpr std::uint8_t kUsageMapInline = 0x00;
 inline constexpr std::uint8_t kUsageMapReference = 0x01;
+inline constexpr std::size_t kUsageMapStartPage = 1;  // inline: u32, the page of bit 0
+inline constexpr std::size_t kUsageMapBitmap = 5;     // inline: the bitmap, to the row's end
+inline constexpr std::size_t kUsageMapPages = 1;      // reference: u32 pages, to the row's end
 inline constexpr std::size_t kUsageBitmapPageHeader = 4;
 
 struct Format {
@@ -207,6 +227,22 @@ inline constexpr std::uint32_t kJet4Magic = 1625;
 inline constexpr std::size_t kJet4ColumnNumberAgain = 9;
 inline constexpr std::size_t kJet4ColumnExtraFlags = 16;
 inline constexpr std::uint8_t kJet4CompressedText = 0x01;
+// A byte of the definition header that is 01 in every definition Access writes; its meaning is
+// not known.
+inline constexpr std::size_t kJet4DefUnknownByte = 24;
+inline constexpr std::uint8_t kJet4DefUnknownByteValue = 0x01;
+
+// Largest row a data page of `format` has room for: the page after its header and the row's
+// own slot.
+constexpr std::size_t maxRowOnPage(const Format& format) {
+    return format.pageSize - format.dataSlots - kSlotSize;
+}
+// The rows Access writes in Jet 4.0 stop short of that room: a table's row at its own record
+// limit, a long-value row (a one-row value, or a link of a chain with its pointer) four bytes
+// short of the room.
+inline constexpr std::size_t kJet4MaxRow = 4060;
+inline constexpr std::size_t kJet4MaxLongValueRow = maxRowOnPage(kJet4) - 4;
+static_assert(kJet4MaxLongValueRow == 4076, "the long-value rows Access writes");
 
 // The format of the version the header records, or null for a version this program cannot
 // read.

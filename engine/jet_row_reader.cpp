@@ -1,7 +1,5 @@
 #include "engine/jet_row_reader.h"
 
-#include <algorithm>
-
 #include "engine/read/read_budget.h"
 #include "engine/read/read_long_value.h"
 #include "engine/read/read_row.h"
@@ -9,15 +7,6 @@
 #include "engine/read/read_table_scan.h"
 
 namespace jet {
-
-namespace {
-
-// Bytes a row takes in the table's pages, its slot included, in all but the smallest tables: a
-// bound for the recorded row count, which a damaged definition may state as anything (and which
-// follows the content, not the size of a file that may be padded).
-constexpr std::size_t kRowBytesAtLeast = 16;
-
-}  // namespace
 
 // The pieces of a table read, in the order they refer to one another; they stay in place, as
 // each holds references to those before it.
@@ -28,9 +17,7 @@ struct RowReader::State {
           longValues(pages, budget),
           decoder(def, longValues, budget),
           scan(pages, def),
-          row(std::move(name), read::columnInfos(def)),
-          hint(std::min<std::size_t>(def.rowCount,
-                                     scan.pageCount() * pages.pageSize() / kRowBytesAtLeast)) {}
+          row(std::move(name), read::columnInfos(def)) {}
 
     read::TableDef def;
     read::ReadBudget budget;
@@ -38,7 +25,6 @@ struct RowReader::State {
     read::RowDecoder decoder;
     read::TableScan scan;
     Table row;
-    std::size_t hint;
 };
 
 RowReader::RowReader(const read::PageSource& pages, std::u16string name, read::TableDef def)
@@ -46,8 +32,6 @@ RowReader::RowReader(const read::PageSource& pages, std::u16string name, read::T
 RowReader::RowReader(RowReader&&) noexcept = default;
 RowReader& RowReader::operator=(RowReader&&) noexcept = default;
 RowReader::~RowReader() = default;
-
-std::size_t RowReader::rowCountHint() const { return state_->hint; }
 
 const Table& RowReader::row() const { return state_->row; }
 

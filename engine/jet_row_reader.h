@@ -25,9 +25,6 @@ class RowReader {
     ~RowReader();
 
     const std::vector<ColumnInfo>& columns() const { return row().columns(); }
-    // The row count the table's definition records, bounded by what the file can hold: a hint
-    // for reserving, as a damaged definition may record anything.
-    std::size_t rowCountHint() const;
 
     // Moves to the next row in stored order, or returns false past the last one. Throws
     // jet::Error for a damaged table ("数据库已损坏：第 N 页…"), as Database::readTable() does.

@@ -19,7 +19,7 @@ Table::Table(std::u16string name, std::vector<ColumnInfo> columns)
     growRows(kFirstRowRoom);
     for (std::size_t c = 0; c < columns_.size(); ++c) {
         ColumnData& data = data_[c];
-        data.kind = kindOf(columns_[c].type);
+        data.kind = typeFacts(columns_[c].type).kind;
         if (data.kind == Kind::Text) {
             data.previous = lastText_;
             lastText_ = c;
@@ -27,29 +27,6 @@ Table::Table(std::u16string name, std::vector<ColumnInfo> columns)
             data.previous = lastBytes_;
             lastBytes_ = c;
         }
-    }
-}
-
-Table::Kind Table::kindOf(ColumnType type) {
-    switch (type) {
-        case ColumnType::Boolean:
-            return Kind::Boolean;
-        case ColumnType::Byte:
-        case ColumnType::Integer:
-        case ColumnType::Long:
-        case ColumnType::Currency:
-            return Kind::Integer;
-        case ColumnType::Single:
-        case ColumnType::Double:
-        case ColumnType::DateTime:
-            return Kind::Real;
-        case ColumnType::Text:
-        case ColumnType::Memo:
-            return Kind::Text;
-        case ColumnType::Numeric:
-            return Kind::Numeric;
-        default:  // Binary, OLE, GUID, the unnamed type 0x11
-            return Kind::Bytes;
     }
 }
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/jet_value.h"
 #include "engine/buffer_allocator.h"
+#include "engine/jet_value.h"
 
 namespace jet {
 
@@ -113,7 +113,7 @@ class Table {
     }
 
   private:
-    enum class Kind : std::uint8_t { Boolean, Integer, Real, Text, Bytes, Numeric };
+    using Kind = ValueKind;
 
     struct ColumnData {
         Kind kind = Kind::Integer;
@@ -129,7 +129,6 @@ class Table {
     };
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-    static Kind kindOf(ColumnType type);
     void growText(std::size_t units);
     // Every column has room for the row being filled (rowRoom_ > rowCount_ whenever a value is
     // added), so that adding one is two stores, with the check once per row in endRow().

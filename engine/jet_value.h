@@ -7,26 +7,9 @@
 #include <variant>
 #include <vector>
 
-namespace jet {
+#include "engine/column_type.h"
 
-// Column type codes as stored in a table definition.
-enum class ColumnType : std::uint8_t {
-    Boolean = 0x01,
-    Byte = 0x02,
-    Integer = 0x03,
-    Long = 0x04,
-    Currency = 0x05,
-    Single = 0x06,
-    Double = 0x07,
-    DateTime = 0x08,
-    Binary = 0x09,
-    Text = 0x0A,
-    OLE = 0x0B,
-    Memo = 0x0C,
-    GUID = 0x0F,
-    Numeric = 0x10,
-    Complex = 0x11,
-};
+namespace jet {
 
 // Exact decimal of a Numeric column: the 128-bit magnitude as four 32-bit words, most
 // significant first, with its sign and the column's scale.
@@ -37,16 +20,9 @@ struct Numeric {
     bool operator==(const Numeric&) const = default;
 };
 
-// One stored value. Which alternative a non-null value holds follows from the column type:
-//   Boolean                  -> bool
-//   Byte, Integer, Long      -> std::int64_t (the integer)
-//   Currency                 -> std::int64_t (ten-thousandths)
-//   Single, Double, DateTime -> double (DateTime: days since 1899-12-30)
-//   Text, Memo               -> std::u16string (UTF-16 exactly as stored)
-//   Binary, OLE, Complex     -> std::vector<std::uint8_t>
-//   GUID                     -> std::vector<std::uint8_t> of 16 bytes as stored
-//   Numeric                  -> Numeric
-// std::monostate is the database null. An empty text is a non-null empty u16string.
+// One stored value. Which alternative a non-null value holds follows from the column type's
+// ValueKind (column_type.h). std::monostate is the database null. An empty text is a non-null empty
+// u16string.
 using Value = std::variant<std::monostate, bool, std::int64_t, double, std::u16string,
                            std::vector<std::uint8_t>, Numeric>;
 

@@ -65,8 +65,8 @@ class MapRows {
         return next_++;
     }
     RowPointer pointer(std::size_t index) const {
-        return makeRowPointer(pages_[index / kMapRowsPerPage],
-                              static_cast<std::uint8_t>(index % kMapRowsPerPage));
+        return rowPointer(pages_[index / kMapRowsPerPage],
+                          static_cast<std::uint8_t>(index % kMapRowsPerPage));
     }
     void write(std::size_t index, const std::vector<std::uint8_t>& row) {
         auto page = file_.page(pages_[index / kMapRowsPerPage]);

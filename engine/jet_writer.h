@@ -8,12 +8,21 @@
 #include <vector>
 
 #include "jet_error.h"
+#include "jet_format.h"
 #include "jet_value.h"
 
 namespace jet {
 
-// A column of a table the writer creates: Long, Text (with its length in characters, 1..255)
-// or Memo.
+// What the writer takes, for callers that check or describe their input beforehand. Lengths
+// are in UTF-16 units.
+inline constexpr std::size_t kMaxPasswordLength = kJet4.headerPasswordLength / 2;
+inline constexpr std::size_t kMaxNameLength = 64;   // Access's rule for table and column names
+inline constexpr std::size_t kMaxTextLength = 255;  // of a Text column
+// Bytes of a Memo's stored text: other readers take a long value's length from three bytes.
+inline constexpr std::size_t kMaxLongValue = 0xFFFFFF;
+
+// A column of a table the writer creates: Long, Text (with its length in characters, 1 to
+// kMaxTextLength) or Memo.
 struct NewColumn {
     std::u16string name;
     ColumnType type = ColumnType::Long;
@@ -29,7 +38,7 @@ struct NewTable {
 };
 
 struct WriteOptions {
-    std::u16string password;        // empty: no password; at most 20 UTF-16 units
+    std::u16string password;        // empty: no password; at most kMaxPasswordLength units
     bool encodePages = false;       // RC4-encode every page after the header
     std::uint32_t databaseKey = 0;  // key for encoded pages; 0 picks one
     double creationDate = 0;        // days since 1899-12-30; 0 takes the current time
@@ -52,7 +61,7 @@ class DatabaseBuilder {
     ~DatabaseBuilder();
 
     // One value per column, as NewTable::rows holds them. Throws jet::Error when a value does
-    // not fit its column or the file would outgrow 2 GB.
+    // not fit its column or the file would outgrow kMaxFileSize.
     void addRow(std::span<const Value> values);
     std::size_t rowCount() const;
     // Completes the image and hands it to `sink` in order, in blocks of about a megabyte, so

@@ -53,6 +53,15 @@ class LabelVoice : public QWidget {
         setAccessibleName(text);
     }
 
+    // Hides the stand-in and forgets its text: a hidden object is still in the accessibility
+    // tree, and a hidden answer must not be found there.
+    void retire() {
+        hide();
+        hasWaiting_ = false;
+        waiting_.clear();
+        setAccessibleName(QString());
+    }
+
   protected:
     void paintEvent(QPaintEvent*) override {}
     void focusOutEvent(QFocusEvent* event) override {
@@ -152,9 +161,9 @@ void Label::speak(const QString& description) {
     next->setAccessibleDescription(description);
     next->show();
     next->setFocus(Qt::OtherFocusReason);
-    // Hidden only once the focus has moved on, so that the focus never passes through another
+    // Retired only once the focus has moved on, so that the focus never passes through another
     // object on its way.
-    previous->hide();
+    previous->retire();
 }
 
 int Label::textFlags() const {

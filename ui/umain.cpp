@@ -8,6 +8,7 @@
 #include "platform/fonts.h"
 #include "platform/label.h"
 #include "platform/panel.h"
+#include "quiz/mode_choice.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ void TfrmMain::FormCreate(QObject*) {
     BuildInterface();
     LoadQuestions();
     StartQuiz();
-    lblMode->setText(QStringLiteral("模式: 顺序答题"));
+    lblMode->setText(QString::fromStdString(quiz::ModeText(FMode, FStartID)));
 }
 
 void TfrmMain::FormClose(QObject*, TCloseAction& Action) { Action = caFree; }
@@ -116,19 +117,8 @@ void TfrmMain::paintEvent(QPaintEvent*) { FormPaint(this); }
 void TfrmMain::closeEvent(QCloseEvent* event) {
     TCloseAction action = caHide;
     FormClose(this, action);
-    switch (action) {
-        case caNone:
-            event->ignore();
-            return;
-        case caMinimize:
-            event->ignore();
-            showMinimized();
-            return;
-        case caFree:
-            setAttribute(Qt::WA_DeleteOnClose);
-            break;
-        case caHide:
-            break;
-    }
+    // FormClose always answers caFree; the main window closes and is freed, which ends the
+    // program.
+    if (action == caFree) setAttribute(Qt::WA_DeleteOnClose);
     event->accept();
 }

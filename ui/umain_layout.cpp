@@ -5,6 +5,8 @@
 #include "platform/fonts.h"
 #include "platform/label.h"
 #include "platform/panel.h"
+#include "quiz/mode_choice.h"
+#include "quiz/quiz_texts.h"
 #include "ui/umain.h"
 
 namespace {
@@ -106,12 +108,12 @@ void TfrmMain::CreateStatusPanel() {
     lblMode = new platform::Label(pnlStatus);
     ApplyBounds(lblMode, 15, 4, 230, 36);
     ApplyLook(lblMode, {12, 0x3C1E00, true, Qt::AlignLeft, VerticalLayout::Top, true},
-              QStringLiteral("模式: 顺序答题"));
+              QString::fromStdString(quiz::ModeText(qmSequential, 1)));
 
     lblAnswered = new platform::Label(pnlStatus);
     ApplyBounds(lblAnswered, 360, 4, 135, 36);
     ApplyLook(lblAnswered, {12, 0x3C1E00, true, Qt::AlignRight, VerticalLayout::Top, true},
-              QStringLiteral("已答: 0 题"));
+              QString::fromStdString(quiz::AnsweredText(0)));
 
     lblHint = new platform::Label(pnlStatus);
     ApplyBounds(lblHint, 15, 40, 480, 18);
@@ -127,6 +129,7 @@ void TfrmMain::CreateQuestionArea() {
         {18, 0x13458B, true, Qt::AlignHCenter, VerticalLayout::Centre, true, true, true, 0xE8F0F5},
         QString());
     lblQuestion->setSpoken();  // each new question, or the no-questions notice
+    // Its size and font hold quiz::kMaxQuestionCharacters whole, as the bank tool promises.
 
     lblProgress = new platform::Label(this);
     ApplyBounds(lblProgress, 20, 296, 510, 26);
@@ -148,6 +151,7 @@ void TfrmMain::CreateAnswerArea() {
     ApplyLook(lblAnswer, {16, 0x662233, true, Qt::AlignHCenter, VerticalLayout::Centre, true, true},
               QString());
     lblAnswer->setSpoken();  // the answer, and the hidden-answer text
+    // Its size and font hold quiz::kMaxAnswerCharacters whole, as the bank tool promises.
 }
 
 void TfrmMain::CreateButtonBar() {

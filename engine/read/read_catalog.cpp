@@ -25,17 +25,13 @@ bool equalIgnoringAsciiCase(const std::u16string& a, const std::u16string& b) {
                       [](char16_t x, char16_t y) { return foldAscii(x) == foldAscii(y); });
 }
 
-bool isIntegerType(ColumnType type) {
-    return type == ColumnType::Byte || type == ColumnType::Integer || type == ColumnType::Long;
-}
-
 // Index of the catalog column `name` with an acceptable type; nullopt when it is missing.
 std::optional<std::size_t> findColumn(const TableDef& catalog, const std::u16string& name,
                                       bool text) {
     for (std::size_t i = 0; i < catalog.columns.size(); ++i) {
         const ColumnInfo& info = catalog.columns[i].info;
         if (!equalIgnoringAsciiCase(info.name, name)) continue;
-        const bool typeOk = text ? info.type == ColumnType::Text : isIntegerType(info.type);
+        const bool typeOk = text ? info.type == ColumnType::Text : isInt32Type(info.type);
         if (!typeOk) throwDamagedPage(catalog.page, "：系统表 MSysObjects 的列类型不对");
         return i;
     }

@@ -13,7 +13,7 @@ DataPage::DataPage(const PageSource& source, std::uint32_t page)
       slots_(source.format().dataSlots),
       number_(page) {
     rowCount_ = loadU16(bytes_.data() + source.format().dataRowCount);
-    if (slots_ + 2 * std::size_t{rowCount_} > bytes_.size()) {
+    if (slots_ + kSlotSize * rowCount_ > bytes_.size()) {
         throwDamagedPage(page, "的行数不合理（" + std::to_string(rowCount_) + "）");
     }
 }
@@ -21,7 +21,7 @@ DataPage::DataPage(const PageSource& source, std::uint32_t page)
 std::uint32_t DataPage::owner() const { return loadU32(bytes_.data() + kDataOwner); }
 
 std::uint16_t DataPage::slot(std::uint32_t row) const {
-    return loadU16(bytes_.data() + slots_ + 2 * std::size_t{row});
+    return loadU16(bytes_.data() + slots_ + kSlotSize * row);
 }
 
 std::span<const std::uint8_t> DataPage::rowBytes(std::uint32_t row) const {
@@ -30,7 +30,7 @@ std::span<const std::uint8_t> DataPage::rowBytes(std::uint32_t row) const {
     // row starts, whatever that slot's flags.
     const std::size_t start = slot(row) & kSlotOffsetMask;
     const std::size_t end = row == 0 ? bytes_.size() : (slot(row - 1) & kSlotOffsetMask);
-    if (start < slots_ + 2 * std::size_t{rowCount_} || start > end || end > bytes_.size()) {
+    if (start < slots_ + kSlotSize * rowCount_ || start > end || end > bytes_.size()) {
         throwDamagedRow(number_, row, "行的位置越界");
     }
     return bytes_.subspan(start, end - start);
@@ -45,13 +45,13 @@ RowRef DataPage::keptRow(std::uint32_t row) const {
 }
 
 std::uint32_t pointedPage(std::uint32_t pointer, const char* role) {
-    const std::uint32_t page = pointer >> 8;
+    const std::uint32_t page = pointerPage(pointer);
     if (page == 0) throwDamaged(std::string(role) + "的指针指向了第 0 页（文件头）");
     return page;
 }
 
 RowRef rowAtPointer(const PageSource& source, std::uint32_t pointer, const char* role) {
-    return DataPage(source, pointedPage(pointer, role)).keptRow(pointedRow(pointer));
+    return DataPage(source, pointedPage(pointer, role)).keptRow(pointerRow(pointer));
 }
 
 }  // namespace jet::read

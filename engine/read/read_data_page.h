@@ -45,12 +45,10 @@ class DataPage {
     std::uint32_t rowCount_;
 };
 
-// Follows a page/row pointer (row number in the low byte, page in the upper three) to a row on
-// a data page. `role` names what the pointer is for in a damage report.
+// Follows a page/row pointer to a row on a data page. `role` names what the pointer is for in a
+// damage report.
 RowRef rowAtPointer(const PageSource& source, std::uint32_t pointer, const char* role);
 // The page such a pointer names; page 0 (the header) is damage.
 std::uint32_t pointedPage(std::uint32_t pointer, const char* role);
-// The row number such a pointer names.
-inline std::uint32_t pointedRow(std::uint32_t pointer) { return pointer & 0xFF; }
 
 }  // namespace jet::read

@@ -16,7 +16,7 @@ std::span<const std::uint8_t> LongValueReader::readStored(const RowRef& row,
     if (field.size() < kLongValueField) throwDamagedRow(row.page, row.row, "长值字段太短");
     const std::uint32_t header = loadU32(field.data());
     const std::uint32_t length = header & kLongValueLengthMask;
-    const std::uint32_t pointer = loadU32(field.data() + 4);
+    const std::uint32_t pointer = loadU32(field.data() + kLongValuePointer);
     if (length > source_.fileSize()) {
         throwDamagedRow(row.page, row.row,
                         "长值长度不合理（" + std::to_string(length) + " 字节，超过文件大小）");
@@ -49,7 +49,7 @@ RowRef LongValueReader::rowAt(std::uint32_t pointer, const char* role) {
         page_.reset();  // a damaged page must not leave the previous one looking current
         page_.emplace(source_, page);
     }
-    return page_->row(pointedRow(pointer));
+    return page_->row(pointerRow(pointer));
 }
 
 std::span<const std::uint8_t> LongValueReader::readChain(const RowRef& row, std::uint32_t pointer,
@@ -63,7 +63,7 @@ std::span<const std::uint8_t> LongValueReader::readChain(const RowRef& row, std:
             throwDamagedRow(row.page, row.row, "长值链在数据读完之前就结束了");
         }
         if (!visited_.insert(pointer).second) {
-            throwDamagedRow(pointer >> 8, pointer & 0xFF, "长值链出现循环");
+            throwDamagedRow(pointerPage(pointer), pointerRow(pointer), "长值链出现循环");
         }
         const RowRef link = rowAt(pointer, "长值链");
         if (link.bytes.size() < kLongValueChainLink) {

@@ -22,8 +22,8 @@ constexpr std::size_t kCachedBlocks = 8;
 constexpr std::uint32_t kNoBlock = UINT32_MAX;
 
 [[noreturn]] void throwTooLarge(std::uint64_t size) {
-    throw Error("数据库文件太大（" + std::to_string(size) +
-                " 字节），超过 Access 数据库的 2 GB 上限");
+    throw Error("数据库文件太大（" + std::to_string(size) + " 字节），超过 Access 数据库的 " +
+                std::to_string(kMaxFileSize >> 30) + " GB 上限");
 }
 
 void decodePage(std::uint32_t databaseKey, std::uint32_t page, std::uint8_t* bytes,

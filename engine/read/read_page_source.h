@@ -39,9 +39,6 @@ class PageRef {
 // threads at once.
 class PageSource {
   public:
-    // Access databases cannot grow past 2 GB; anything larger is refused before reading.
-    static constexpr std::uint64_t kMaxFileSize = std::uint64_t{1} << 31;
-
     explicit PageSource(std::vector<std::uint8_t> bytes);
     static PageSource open(const std::filesystem::path& path);
 

@@ -59,7 +59,7 @@ RowDecoder::Layout RowDecoder::parse(const RowRef& row) {
     if (len < numberSize_) throwDamagedRow(row.page, row.row, "行太短");
     Layout layout;
     layout.storedColumns = number(0);
-    const std::size_t maskBytes = (layout.storedColumns + 7) / 8;
+    const std::size_t maskBytes = nullMaskSize(layout.storedColumns);
     if (len < numberSize_ + maskBytes) throwDamagedRow(row.page, row.row, "行比空值位图还短");
     layout.maskStart = len - maskBytes;
     layout.fixedLimit = layout.maskStart;
@@ -220,7 +220,7 @@ void RowDecoder::store(const RowRef& row, const ColumnDef& column,
             break;
         case ColumnType::Binary:
         case ColumnType::GUID:
-        case ColumnType::Complex:
+        case ColumnType::FixedBinary:
             budget_.charge(field.size(), row);
             bytes = field;
             break;
@@ -286,7 +286,7 @@ Value RowDecoder::convert(const RowRef& row, const ColumnDef& column,
             const auto data = longValues_.read(row, field);
             return std::vector<std::uint8_t>(data.begin(), data.end());
         }
-        default:  // Binary, GUID, the unnamed type 0x11: bytes as stored
+        default:  // Binary, GUID, FixedBinary: bytes as stored
             budget_.charge(field.size(), row);
             return std::vector<std::uint8_t>(field.begin(), field.end());
     }

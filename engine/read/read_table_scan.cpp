@@ -51,10 +51,10 @@ RowRef TableScan::followOverflow(RowRef row) const {
     for (int hop = 0; hop < kMaxOverflowHops; ++hop) {
         if (row.bytes.size() < 4) throwDamagedRow(row.page, row.row, "溢出行的指针太短");
         const std::uint32_t pointer = loadU32(row.bytes.data());
-        const std::uint32_t page = pointer >> 8;
+        const std::uint32_t page = pointerPage(pointer);
         if (page == 0) throwDamagedRow(row.page, row.row, "溢出行指向了第 0 页（文件头）");
         const DataPage target(source_, page);
-        const std::uint32_t k = pointer & 0xFF;
+        const std::uint32_t k = pointerRow(pointer);
         RowRef moved = target.keptRow(k);
         // The target carries the deleted flag so that a scan sees it only once; ignore it.
         if (!(target.slot(k) & kSlotOverflow)) return moved;

@@ -103,9 +103,8 @@ char* utf8FromUtf16(std::u16string_view text, char* to) {
 }
 
 std::string utf8FromUtf16(std::u16string_view text) {
-    // Written in one pass into room for the most it can take, then cut to its length: done in
-    // two passes (measure, then write) it made the window with a million questions come up
-    // 13-20% later (startup_bench).
+    // Written in one pass into room for the most it can take, then cut to its length: a bank's
+    // texts are converted once each, and measuring first would read every text twice.
     std::string out(utf8BytesAtMost(text.size()), '\0');
     out.resize(static_cast<std::size_t>(utf8FromUtf16(text, out.data()) - out.data()));
     if (out.size() < out.capacity() / 2) out.shrink_to_fit();  // mostly ASCII: give room back

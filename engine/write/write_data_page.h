@@ -10,8 +10,7 @@
 
 namespace jet {
 
-// Largest row a data page can take at all: page minus header minus one slot.
-inline constexpr std::size_t kMaxRowOnPage = kJet4.pageSize - kJet4.dataSlots - 2;
+inline constexpr std::size_t kMaxRowOnPage = maxRowOnPage(kJet4);
 
 // Makes `page` an empty data page of `owner`.
 void initDataPage(std::span<std::uint8_t, kJet4.pageSize> page, std::uint32_t owner);

@@ -7,6 +7,7 @@
 #include "engine/byte_order.h"
 #include "engine/password_mask.h"
 #include "engine/rc4.h"
+#include "engine/write/write_page_file.h"
 
 namespace jet {
 
@@ -24,8 +25,7 @@ void encodeHeader(std::span<std::uint8_t, kJet4.pageSize> page, std::u16string_v
                   std::uint32_t databaseKey, double creationDate) {
     assert(password.size() * 2 <= kJet4.headerPasswordLength);
     std::fill(page.begin(), page.end(), 0);
-    page[0] = kPageHeader;
-    page[1] = 0x01;
+    startPage(page.data(), kPageHeader);
     std::memcpy(&page[kHeaderEngineName], kJetEngineName, sizeof kJetEngineName);
     storeU32(&page[kHeaderVersion], kJet4.version);
     std::memcpy(&page[kHeaderObscuredStart], kObscuredPrefix, sizeof kObscuredPrefix);

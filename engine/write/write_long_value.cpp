@@ -8,8 +8,7 @@
 namespace jet {
 
 namespace {
-// A single row or a chain row fills at most a whole page.
-constexpr std::size_t kMaxSingleRow = 4076;
+constexpr std::size_t kMaxSingleRow = kJet4MaxLongValueRow;
 constexpr std::size_t kChainChunk = kMaxSingleRow - kLongValueChainLink;
 }  // namespace
 
@@ -27,7 +26,7 @@ std::array<std::uint8_t, kLongValueField> LongValueWriter::store(
     const auto length = static_cast<std::uint32_t>(data.size());
     if (data.size() <= kMaxSingleRow) {
         storeU32(field.data(), length | kLongValueOneRow);
-        storeU32(field.data() + 4, packer_.add(data).pointer);
+        storeU32(field.data() + kLongValuePointer, packer_.add(data).pointer);
         return field;
     }
     // Chain: each row starts with the pointer to the next one; the previous row's pointer is
@@ -43,7 +42,7 @@ std::array<std::uint8_t, kLongValueField> LongValueWriter::store(
                    data.begin() + static_cast<std::ptrdiff_t>(done + chunk));
         const PlacedRow placed = packer_.add(row);
         if (done == 0) {
-            storeU32(field.data() + 4, placed.pointer);
+            storeU32(field.data() + kLongValuePointer, placed.pointer);
         } else {
             storeU32(&file_.page(previous.page)[previous.offset], placed.pointer);
         }

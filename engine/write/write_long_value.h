@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/jet_writer.h"
 #include "engine/write/write_data_page.h"
 #include "engine/write/write_page_file.h"
 
@@ -12,8 +13,6 @@ namespace jet {
 
 // Access keeps values up to this size inside the row when the row has room.
 inline constexpr std::size_t kMaxInlineLongValue = 64;
-// Readers take the length from three bytes only.
-inline constexpr std::size_t kMaxLongValue = 0xFFFFFF;
 
 // Builds the in-row field of a long value kept inside the row.
 std::vector<std::uint8_t> inlineLongValue(std::span<const std::uint8_t> data);

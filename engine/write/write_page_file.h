@@ -10,10 +10,11 @@
 
 namespace jet {
 
-// A page/row pointer as stored in the file: page number in the upper 24 bits, row below.
-using RowPointer = std::uint32_t;
-
-inline RowPointer makeRowPointer(std::uint32_t page, std::uint8_t row) { return (page << 8) | row; }
+// Gives a fresh page its type and the byte every page carries after it.
+inline void startPage(std::uint8_t* page, std::uint8_t type) {
+    page[0] = type;
+    page[1] = kPageByte1;
+}
 
 // The file being written, page by page, held in memory until it is complete. Pages are handed
 // out in file order, zero-filled. They are kept in blocks of a fixed number of pages rather than
@@ -21,7 +22,7 @@ inline RowPointer makeRowPointer(std::uint32_t page, std::uint8_t row) { return 
 class PageFile {
   public:
     // Appends a page and returns its number. Throws jet::Error when the file would outgrow
-    // the 2 GB a Jet 4.0 database can hold.
+    // kMaxFileSize.
     std::uint32_t allocate();
 
     std::uint32_t pageCount() const { return pageCount_; }

@@ -13,6 +13,9 @@ namespace jet {
 
 namespace {
 
+// The column count, the variable-offset count and each offset.
+constexpr std::size_t kNumberSize = kJet4.rowNumberSize;
+
 std::string where(std::size_t rowNumber, const ColumnDef& column) {
     return "第 " + std::to_string(rowNumber) + " 行“" + utf8FromUtf16(column.info.name) + "”列：";
 }
@@ -86,16 +89,16 @@ std::vector<std::uint8_t> encodeRow(const TableLayout& layout, std::span<const V
     if (values.size() != columnCount) {
         throw Error("第 " + std::to_string(rowNumber) + " 行的值个数与列数不符。");
     }
-    const std::size_t maskSize = (columnCount + 7) / 8;
+    const std::size_t maskSize = nullMaskSize(columnCount);
     const std::size_t trailerSize =
-        maskSize + (layout.varCount > 0 ? 2 + 2 * (layout.varCount + 1) : 0);
+        maskSize + (layout.varCount > 0 ? kNumberSize * (1 + layout.varCount + 1) : 0);
 
     std::vector<std::uint8_t> fixedArea(layout.fixedSize, 0);
     std::vector<std::uint8_t> mask(maskSize, 0);
     std::vector<std::vector<std::uint8_t>> variable(layout.varCount);
     // First pass: everything except where long values go; a long value counts as its
     // reference field, the smallest it can take.
-    std::size_t rowSize = 2 + layout.fixedSize + trailerSize;
+    std::size_t rowSize = kNumberSize + layout.fixedSize + trailerSize;
     for (std::size_t c = 0; c < columnCount; ++c) {
         const ColumnDef& column = layout.columns[c];
         if (isNull(values[c])) continue;
@@ -107,23 +110,24 @@ std::vector<std::uint8_t> encodeRow(const TableLayout& layout, std::span<const V
         variable[column.varIndex] = encodeVariable(column, values[c], rowNumber);
         if (isLongValue(column.info.type)) {
             if (variable[column.varIndex].size() > kMaxLongValue) {
-                throw Error(where(rowNumber, column) + "内容超过 16 MB。");
+                throw Error(where(rowNumber, column) + "内容超过 " +
+                            std::to_string((kMaxLongValue + 1) >> 20) + " MB。");
             }
             rowSize += kLongValueField;
         } else {
             rowSize += variable[column.varIndex].size();
         }
     }
-    if (rowSize > kMaxRowSize) {
+    if (rowSize > kJet4MaxRow) {
         throw Error("第 " + std::to_string(rowNumber) + " 行太长：一行最多 " +
-                    std::to_string(kMaxRowSize) + " 字节。");
+                    std::to_string(kJet4MaxRow) + " 字节。");
     }
     // Second pass: short long values stay in the row while it has room, in column order.
     for (std::size_t c = 0; c < columnCount; ++c) {
         const ColumnDef& column = layout.columns[c];
         if (!isLongValue(column.info.type) || isNull(values[c])) continue;
         std::vector<std::uint8_t>& data = variable[column.varIndex];
-        if (data.size() <= kMaxInlineLongValue && rowSize + data.size() <= kMaxRowSize) {
+        if (data.size() <= kMaxInlineLongValue && rowSize + data.size() <= kJet4MaxRow) {
             rowSize += data.size();
             data = inlineLongValue(data);
         } else {
@@ -134,18 +138,20 @@ std::vector<std::uint8_t> encodeRow(const TableLayout& layout, std::span<const V
 
     std::vector<std::uint8_t> row(rowSize, 0);
     storeU16(row.data(), static_cast<std::uint16_t>(columnCount));
-    std::copy(fixedArea.begin(), fixedArea.end(), row.begin() + 2);
-    std::size_t offset = 2 + layout.fixedSize;
+    std::copy(fixedArea.begin(), fixedArea.end(),
+              row.begin() + static_cast<std::ptrdiff_t>(kNumberSize));
+    std::size_t offset = kNumberSize + layout.fixedSize;
     const std::size_t maskStart = rowSize - maskSize;
     if (layout.varCount > 0) {
-        storeU16(&row[maskStart - 2], layout.varCount);
+        storeU16(&row[maskStart - kNumberSize], layout.varCount);
         for (std::size_t i = 0; i < variable.size(); ++i) {
-            storeU16(&row[maskStart - 4 - 2 * i], static_cast<std::uint16_t>(offset));
+            storeU16(&row[maskStart - kNumberSize * (2 + i)], static_cast<std::uint16_t>(offset));
             std::copy(variable[i].begin(), variable[i].end(),
                       row.begin() + static_cast<std::ptrdiff_t>(offset));
             offset += variable[i].size();
         }
-        storeU16(&row[maskStart - 4 - 2 * variable.size()], static_cast<std::uint16_t>(offset));
+        storeU16(&row[maskStart - kNumberSize * (2 + variable.size())],
+                 static_cast<std::uint16_t>(offset));
     }
     assert(offset == rowSize - trailerSize);
     std::copy(mask.begin(), mask.end(), row.begin() + static_cast<std::ptrdiff_t>(maskStart));

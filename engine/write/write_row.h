@@ -10,9 +10,6 @@
 
 namespace jet {
 
-// Largest row Access writes on a data page.
-inline constexpr std::size_t kMaxRowSize = 4060;
-
 // Encodes one row of `layout` (one value per column, in column order). Long values that do not
 // stay in the row go to the column's writer in `longValues` (indexed like the columns; null for
 // other columns). `rowNumber` (1-based) names the row in errors: jet::Error when a value does not

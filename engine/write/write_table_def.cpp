@@ -12,14 +12,6 @@ namespace {
 
 constexpr const Format& kFormat = kJet4;
 
-void put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
 void putColumnDescriptor(std::vector<std::uint8_t>& out, const ColumnDef& column) {
     const std::size_t start = out.size();
     out.resize(start + kFormat.columnSize, 0);
@@ -46,12 +38,11 @@ std::vector<std::uint8_t> encodeTableDefinition(const TableDefinition& definitio
     const TableLayout& layout = *definition.layout;
     const auto columnCount = static_cast<std::uint16_t>(layout.columns.size());
     std::vector<std::uint8_t> out(kFormat.defHeaderEnd, 0);  // no real indexes follow
-    out[0] = kPageTableDef;
-    out[1] = 0x01;
+    startPage(out.data(), kPageTableDef);
     storeU32(&out[kJet4DefMagic], kJet4Magic);
     storeU32(&out[kFormat.defRowCount], definition.rowCount);
     storeU32(&out[kFormat.defAutonumber], 1);  // the table has no autonumber column
-    out[24] = 0x01;                            // as in every definition Access writes
+    out[kJet4DefUnknownByte] = kJet4DefUnknownByteValue;
     out[kFormat.defTableType] = definition.system ? kTableDefSystem : kTableDefUser;
     storeU16(&out[kFormat.defMaxColumns], columnCount);
     storeU16(&out[kFormat.defVarColumnCount], layout.varCount);
@@ -62,15 +53,15 @@ std::vector<std::uint8_t> encodeTableDefinition(const TableDefinition& definitio
     storeU32(&out[kFormat.defFreePagesMap], definition.freeMap);
     for (const ColumnDef& column : layout.columns) putColumnDescriptor(out, column);
     for (const ColumnDef& column : layout.columns) {
-        put16(out, static_cast<std::uint16_t>(column.info.name.size() * 2));
-        for (const char16_t unit : column.info.name) put16(out, unit);
+        appendU16(out, static_cast<std::uint16_t>(column.info.name.size() * 2));
+        for (const char16_t unit : column.info.name) appendU16(out, unit);
     }
     for (const LongValueMaps& maps : definition.longValueMaps) {
-        put16(out, maps.columnNumber);
-        put32(out, maps.owned);
-        put32(out, maps.free);
+        appendU16(out, maps.columnNumber);
+        appendU32(out, maps.owned);
+        appendU32(out, maps.free);
     }
-    put16(out, 0xFFFF);
+    appendU16(out, 0xFFFF);
     storeU32(&out[kTableDefLength], static_cast<std::uint32_t>(out.size()));
     return out;
 }
@@ -94,8 +85,7 @@ void writeTableDefinition(PageFile& file, std::span<const std::uint32_t> pages,
         std::copy_n(logical.begin() + static_cast<std::ptrdiff_t>(done), chunk,
                     page.begin() + skip);
         done += chunk;
-        page[0] = kPageTableDef;
-        page[1] = 0x01;
+        startPage(page.data(), kPageTableDef);
         const std::size_t used = skip + chunk;
         const std::size_t freeSpace = used + kTableDefPageHeader >= kFormat.pageSize
                                           ? 0

@@ -1,19 +1,21 @@
 #include "engine/write/write_usage_map.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/byte_order.h"
-#include "engine/jet_error.h"
 #include "engine/jet_format.h"
 
 namespace jet {
 
 namespace {
 
-constexpr std::size_t kInlineBitmapBytes = kUsageMapRowSize - 5;
+constexpr std::size_t kInlineBitmapBytes = kUsageMapRowSize - kUsageMapBitmap;
 constexpr std::uint32_t kInlineReach = kInlineBitmapBytes * 8;
 constexpr std::uint32_t kPagesPerBitmapPage = (kJet4.pageSize - kUsageBitmapPageHeader) * 8;
-constexpr std::size_t kReferenceSlots = (kUsageMapRowSize - 1) / 4;
+constexpr std::size_t kReferenceSlots = (kUsageMapRowSize - kUsageMapPages) / 4;
+// The page file stops at the largest file, so a reference map of this size lists any page.
+static_assert(kReferenceSlots * kPagesPerBitmapPage >= kMaxFileSize / kJet4.pageSize);
 
 void setBit(std::uint8_t* bitmap, std::uint32_t index) {
     bitmap[index / 8] |= static_cast<std::uint8_t>(1u << (index % 8));
@@ -28,8 +30,8 @@ std::vector<std::uint8_t> encodeUsageMap(PageFile& file, std::vector<std::uint32
     if (pages.empty() || pages.back() - pages.front() < kInlineReach) {
         const std::uint32_t start = pages.empty() ? 0 : pages.front();
         row[0] = kUsageMapInline;
-        storeU32(&row[1], start);
-        for (const std::uint32_t page : pages) setBit(&row[5], page - start);
+        storeU32(&row[kUsageMapStartPage], start);
+        for (const std::uint32_t page : pages) setBit(&row[kUsageMapBitmap], page - start);
         return row;
     }
     row[0] = kUsageMapReference;
@@ -37,15 +39,13 @@ std::vector<std::uint8_t> encodeUsageMap(PageFile& file, std::vector<std::uint32
     std::size_t slot = kReferenceSlots;
     for (const std::uint32_t page : pages) {
         const std::size_t wanted = page / kPagesPerBitmapPage;
-        // 17 bitmap pages reach beyond 2 GB, the most a file can hold.
-        if (wanted >= kReferenceSlots) throw Error("数据太多：Jet 4.0 数据库不能超过 2 GB。");
+        assert(wanted < kReferenceSlots);
         if (wanted != slot) {
             slot = wanted;
             bitmapPage = file.allocate();
             auto bitmap = file.page(bitmapPage);
-            bitmap[0] = kPageUsageBitmap;
-            bitmap[1] = 0x01;
-            storeU32(&row[1 + 4 * slot], bitmapPage);
+            startPage(bitmap.data(), kPageUsageBitmap);
+            storeU32(&row[kUsageMapPages + 4 * slot], bitmapPage);
         }
         setBit(&file.page(bitmapPage)[kUsageBitmapPageHeader], page % kPagesPerBitmapPage);
     }
@@ -55,8 +55,10 @@ std::vector<std::uint8_t> encodeUsageMap(PageFile& file, std::vector<std::uint32
 std::vector<std::uint8_t> encodeFreePageMap(std::uint32_t pageCount) {
     std::vector<std::uint8_t> row(kUsageMapRowSize, 0);
     row[0] = kUsageMapInline;
-    storeU32(&row[1], 0);
-    for (std::uint32_t page = pageCount; page < kInlineReach; ++page) setBit(&row[5], page);
+    storeU32(&row[kUsageMapStartPage], 0);
+    for (std::uint32_t page = pageCount; page < kInlineReach; ++page) {
+        setBit(&row[kUsageMapBitmap], page);
+    }
     return row;
 }
 

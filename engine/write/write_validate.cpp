@@ -11,10 +11,6 @@ namespace jet {
 
 namespace {
 
-constexpr std::size_t kMaxNameLength = 64;
-constexpr std::size_t kMaxTextLength = 255;
-constexpr std::size_t kMaxPasswordLength = 20;
-
 std::u16string foldCase(std::u16string name) {
     for (char16_t& unit : name) {
         if (unit >= u'A' && unit <= u'Z') unit = static_cast<char16_t>(unit - u'A' + u'a');
@@ -22,12 +18,14 @@ std::u16string foldCase(std::u16string name) {
     return name;
 }
 
-// Access's naming rules: 1 to 64 characters, no leading blank, no control characters and none
-// of . ! ` [ ] (they are the punctuation of its expressions).
+// Access's naming rules: 1 to kMaxNameLength characters, no leading blank, no control characters
+// and none of . ! ` [ ] (they are the punctuation of its expressions).
 void checkName(const std::u16string& name, const std::string& what) {
     if (name.empty()) throw Error(what + "不能为空。");
     const std::string shown = "“" + utf8FromUtf16(name) + "”";
-    if (name.size() > kMaxNameLength) throw Error(what + shown + "超过 64 个字符。");
+    if (name.size() > kMaxNameLength) {
+        throw Error(what + shown + "超过 " + std::to_string(kMaxNameLength) + " 个字符。");
+    }
     if (name.front() == u' ') throw Error(what + shown + "不能以空格开头。");
     for (const char16_t unit : name) {
         if (unit < 0x20 || unit == u'.' || unit == u'!' || unit == u'`' || unit == u'[' ||
@@ -45,7 +43,9 @@ void validateNewTable(const NewTable& table) {
         throw Error("表名“" + utf8FromUtf16(table.name) + "”以 MSys 开头，这是系统表的保留前缀。");
     }
     if (table.columns.empty()) throw Error("表“" + utf8FromUtf16(table.name) + "”没有列。");
-    if (table.columns.size() > kMaxColumns) throw Error("一个表最多 255 列。");
+    if (table.columns.size() > kMaxColumns) {
+        throw Error("一个表最多 " + std::to_string(kMaxColumns) + " 列。");
+    }
     std::set<std::u16string> seen;
     for (const NewColumn& column : table.columns) {
         checkName(column.name, "列名");
@@ -58,8 +58,8 @@ void validateNewTable(const NewTable& table) {
                 break;
             case ColumnType::Text:
                 if (column.textLength < 1 || column.textLength > kMaxTextLength) {
-                    throw Error("文本列“" + utf8FromUtf16(column.name) +
-                                "”的长度须在 1 到 255 之间。");
+                    throw Error("文本列“" + utf8FromUtf16(column.name) + "”的长度须在 1 到 " +
+                                std::to_string(kMaxTextLength) + " 之间。");
                 }
                 break;
             default:
@@ -70,7 +70,9 @@ void validateNewTable(const NewTable& table) {
 }
 
 void validatePassword(const std::u16string& password) {
-    if (password.size() > kMaxPasswordLength) throw Error("数据库密码最多 20 个字符。");
+    if (password.size() > kMaxPasswordLength) {
+        throw Error("数据库密码最多 " + std::to_string(kMaxPasswordLength) + " 个字符。");
+    }
     if (password.find(u'\0') != std::u16string::npos) throw Error("数据库密码不能含有空字符。");
 }
 

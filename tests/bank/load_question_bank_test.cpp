@@ -4,7 +4,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <new>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -15,6 +17,7 @@
 #include "engine/byte_order.h"
 #include "engine/jet_format.h"
 #include "tests/engine/hand_built_file.h"
+#include "tests/support/failing_allocation.h"
 #include "tests/support/temp_database.h"
 
 namespace {
@@ -48,6 +51,7 @@ class BankLoad : public testing::Test {
         boxes.emptyBank = [this] { ++emptyBanks; };
         boxes.idFallback = [this](std::int32_t position, bank::IdFallback reason) {
             fallbacks.push_back({position, reason});
+            if (afterFallback) afterFallback();
         };
         bank::loadQuestionBank(folder.utf8WithSeparator(), password, questions, questionCount,
                                boxes);
@@ -68,6 +72,7 @@ class BankLoad : public testing::Test {
     std::vector<std::string> missingFiles;
     int emptyBanks = 0;
     std::vector<std::pair<std::int32_t, bank::IdFallback>> fallbacks;
+    std::function<void()> afterFallback;  // runs after each fallback is recorded
 };
 
 using Fallbacks = std::vector<std::pair<std::int32_t, bank::IdFallback>>;
@@ -123,6 +128,41 @@ TEST_F(BankLoad, TextIdsThatAreNoNumberBecomeTheRowPosition) {
                                     {5, bank::IdFallback::NotInteger},
                                     {6, bank::IdFallback::NotInteger}}));
     EXPECT_EQ(questionCount, 6);
+}
+
+TEST_F(BankLoad, RunningOutOfMemoryOnAnIdStopsTheLoading) {
+    // Binary IDs are no numbers, so their rows take their positions. The table is read whole
+    // before the first row is looked at; then a copy of a 173-byte ID, a size nothing else asks
+    // for, is where the memory runs out: on the second row, once the first has taken its
+    // position. The writer makes no Binary column.
+    const std::vector<jettest::Column> columns = {
+        {u"ID", jet::ColumnType::Binary, 0, false, 0, 0, 255},
+        {u"QUESTION", jet::ColumnType::Memo, 1, false, 1, 0, 0},
+        {u"ANSWER", jet::ColumnType::Memo, 2, false, 2, 0, 0},
+    };
+    const auto row = [](std::uint8_t id) {
+        return jettest::makeRow(
+            3, {},
+            {jettest::Bytes(173, id), jettest::inlineLongValue(jettest::utf16(u"q")),
+             jettest::inlineLongValue(jettest::utf16(u"a"))},
+            {0, 1, 2});
+    };
+    jettest::HandBuiltFile file;
+    file.addTable(u"questions", columns, {{{row(1)}, {row(2)}}});
+    jettest::HandBuiltFile::Options options;
+    options.password = kPassword;
+    testsupport::writeBytes(folder.path() / "db21.mdb", file.bytes(options));
+    load();
+    EXPECT_EQ(fallbacks,
+              (Fallbacks{{1, bank::IdFallback::NotInteger}, {2, bank::IdFallback::NotInteger}}));
+
+    fallbacks.clear();
+    afterFallback = [] { FailNextAllocationOfSize(173); };
+    EXPECT_THROW(load(), std::bad_alloc);
+    const bool pending = AllocationFailurePending();
+    FailNextAllocationOfSize(0);
+    EXPECT_FALSE(pending);
+    EXPECT_EQ(fallbacks, (Fallbacks{{1, bank::IdFallback::NotInteger}}));
 }
 
 TEST_F(BankLoad, MissingIdColumnFailsTheQuery) {
@@ -311,23 +351,21 @@ TEST_F(BankLoad, DamagedRowLateInStoredOrderLeavesNoRecords) {
 // An Access 97 bank in the Chinese code page loads as a Jet 4.0 one does: in ID order, a null
 // ID as the row's position, texts converted.
 TEST_F(BankLoad, Jet3BankLoadsLikeAJet4One) {
+    using jettest::inlineLongValue;
     using jettest::le32;
     const std::vector<jettest::Column> columns = {
         {u"ID", jet::ColumnType::Long, 0, true, 0, 0, 4},
         {u"QUESTION", jet::ColumnType::Text, 1, false, 0, 0, 255},
         {u"ANSWER", jet::ColumnType::Memo, 2, false, 1, 0, 0},
     };
-    const auto memo = [](const jettest::Bytes& data) {
-        return jettest::concat(
-            {le32(static_cast<std::uint32_t>(data.size()) | 0x80000000u), le32(0), le32(0), data});
-    };
     const jettest::Bytes poem = {0xB4, 0xB2, 0xC7, 0xB0, 0xC3, 0xF7, 0xD4, 0xC2, 0xB9, 0xE2};
     const jettest::Bytes yi = {0xD2, 0xBB};
     jettest::HandBuiltFile file(jet::kJet3);
-    file.addTable(u"questions", columns,
-                  {{{jettest::makeJet3Row(3, le32(9), {{'q', '9'}, memo(yi)}, {0, 1, 2})},
-                    {jettest::makeJet3Row(3, le32(0), {poem, memo({'a'})}, {1, 2})},
-                    {jettest::makeJet3Row(3, le32(5), {{}, memo({})}, {0, 2})}}});
+    file.addTable(
+        u"questions", columns,
+        {{{jettest::makeJet3Row(3, le32(9), {{'q', '9'}, inlineLongValue(yi)}, {0, 1, 2})},
+          {jettest::makeJet3Row(3, le32(0), {poem, inlineLongValue({'a'})}, {1, 2})},
+          {jettest::makeJet3Row(3, le32(5), {{}, inlineLongValue({})}, {0, 2})}}});
     jettest::HandBuiltFile::Options options;
     options.codePage = 936;
     options.password = u"pw";

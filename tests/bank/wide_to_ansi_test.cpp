@@ -23,7 +23,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Conversion{"Empty", u"", ""}, Conversion{"Ascii", u"Tab\tNewline\n", "Tab\tNewline\n"},
         Conversion{"Chinese", u"床前明月光，疑是地上霜。", "床前明月光，疑是地上霜。"},
-        // Characters outside GBK survive now: the narrow text is UTF-8.
+        // Characters outside GBK survive: the narrow text is UTF-8.
         Conversion{"OutsideGbk", u"한글 é €", "한글 é €"},
         Conversion{"NonBmp", u"\U00020000\U0002A6D6\U0001F600", "\U00020000\U0002A6D6\U0001F600"},
         // The last and first character of each UTF-8 length, so a miscounted length shows.

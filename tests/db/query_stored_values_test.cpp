@@ -64,7 +64,6 @@ TEST(QueryStoredValues, ShortcutsAgreeWithFields) {
     for (const char8_t c : utf8) source += static_cast<char16_t>(c);  // the folder is ASCII
     connection.setConnectionString(u"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"" + source +
                                    u"\";Jet OLEDB:Database Password=;");
-    connection.setLoginPrompt(false);
     connection.open();
     db::Query query;
     query.setConnection(&connection);

@@ -33,7 +33,6 @@ std::u16string connectionString(const std::filesystem::path& file,
 std::string openError(const std::u16string& text) {
     db::Connection connection;
     connection.setConnectionString(text);
-    connection.setLoginPrompt(false);
     try {
         connection.open();
     } catch (const db::Error& error) {
@@ -59,7 +58,6 @@ class QueryTest : public testing::Test {
         row(kNull, std::u16string(u"Gamma"), u"f");
         testsupport::writeTable(file(), table, kPassword);
         connection.setConnectionString(connectionString(file()));
-        connection.setLoginPrompt(false);
         connection.open();
     }
 

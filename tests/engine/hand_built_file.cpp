@@ -51,6 +51,17 @@ Bytes concat(std::initializer_list<Bytes> parts) {
 }
 std::uint32_t pointer(std::uint32_t page, std::uint32_t row) { return (page << 8) | row; }
 
+Bytes inlineLongValue(const Bytes& data) {
+    return concat(
+        {le32(static_cast<std::uint32_t>(data.size()) | 0x80000000u), le32(0), le32(0), data});
+}
+Bytes rowLongValue(std::uint32_t length, std::uint32_t at) {
+    return concat({le32(length | 0x40000000u), le32(at), le32(0)});
+}
+Bytes chainLongValue(std::uint32_t length, std::uint32_t at) {
+    return concat({le32(length), le32(at), le32(0)});
+}
+
 Bytes makeRow(std::uint16_t storedColumns, const Bytes& fixedArea, const std::vector<Bytes>& var,
               const std::vector<int>& setColumns, bool varTable) {
     Bytes row = concat({le16(storedColumns), fixedArea});

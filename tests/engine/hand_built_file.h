@@ -48,6 +48,15 @@ Bytes utf16(const std::u16string& text);
 Bytes concat(std::initializer_list<Bytes> parts);
 std::uint32_t pointer(std::uint32_t page, std::uint32_t row);
 
+// The owner a long-value page records in place of a table definition: "LVAL".
+inline constexpr std::uint32_t kLongValueOwner = 0x4C41564C;
+
+// The 12-byte field of a long value (Memo, OLE): its data inline after the field, the whole
+// long-value row at `at`, or a chain of rows from `at` on.
+Bytes inlineLongValue(const Bytes& data);
+Bytes rowLongValue(std::uint32_t length, std::uint32_t at);
+Bytes chainLongValue(std::uint32_t length, std::uint32_t at);
+
 class HandBuiltFile {
   public:
     // Page 0 header, 1 global map, 2 catalog definition, 3 map rows, 4 catalog rows. Names in a

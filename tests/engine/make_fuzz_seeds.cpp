@@ -1,13 +1,13 @@
 // Writes the fuzzer's seed corpus: small files from the writer (plain, encoded, with a
-// password, with chained memos) and one assembled by hand that holds what the writer never
-// produces (every column type, deleted and overflow rows, a reference usage map, one-row long
-// values). Run once and commit the output:  make_fuzz_seeds fuzz/corpus
+// password, with chained memos) and two assembled by hand that hold what the writer never
+// produces: the reader tests' file of every column type and row shape (all_types_file.h) and a
+// Jet 3 bank. Run once and commit the output:  make_fuzz_seeds fuzz/corpus
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "engine/byte_order.h"
+#include "all_types_file.h"
 #include "engine/jet_writer.h"
 #include "hand_built_file.h"
 
@@ -16,12 +16,8 @@ namespace {
 using jet::ColumnType;
 using jettest::Bytes;
 using jettest::concat;
-using jettest::le16;
 using jettest::le32;
-using jettest::le64;
-using jettest::makeRow;
 using jettest::pointer;
-using jettest::utf16;
 
 void save(const std::filesystem::path& dir, const std::string& name, const Bytes& bytes) {
     std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
@@ -59,55 +55,6 @@ jet::WriteOptions options(std::u16string password = u"", bool encode = false) {
     return o;
 }
 
-Bytes handBuiltAllTypes() {
-    const std::vector<jettest::Column> columns = {
-        {u"Flag", ColumnType::Boolean, 0, true, 0, 0, 0},
-        {u"Byte", ColumnType::Byte, 1, true, 0, 0, 1},
-        {u"Int", ColumnType::Integer, 2, true, 0, 1, 2},
-        {u"Money", ColumnType::Currency, 3, true, 0, 3, 8},
-        {u"Single", ColumnType::Single, 4, true, 0, 11, 4},
-        {u"When", ColumnType::DateTime, 5, true, 0, 15, 8},
-        {u"Guid", ColumnType::GUID, 6, true, 0, 23, 16},
-        {u"Exact", ColumnType::Numeric, 7, true, 0, 39, 17, 18, 2},
-        {u"Bin", ColumnType::Binary, 8, false, 0, 0, 255},
-        {u"Text", ColumnType::Text, 9, false, 1, 0, 510},
-        {u"Ole", ColumnType::OLE, 10, false, 2, 0, 0},
-        {u"Memo", ColumnType::Memo, 11, false, 3, 0, 0},
-    };
-    jettest::HandBuiltFile file;
-    const std::uint32_t tdef = file.newPage();
-    const std::uint32_t data = file.newPage();
-    const std::uint32_t moved = file.newPage();
-    const std::uint32_t lval = file.newPage();
-    const Bytes fixed = concat({{7},
-                                le16(65000),
-                                le64(123456789),
-                                le32(0x3FC00000),
-                                le64(0x40E5F3C000000000),
-                                Bytes(16, 0x5A),
-                                concat({{0x80}, le32(0), le32(0), le32(0), le32(12345)})});
-    const auto row = [&](int id, std::vector<int> set) {
-        const Bytes memo = concat({le32(6 | 0x40000000u), le32(pointer(lval, 0)), le32(0)});
-        const Bytes ole = concat({le32(3 | 0x80000000u), le32(0), le32(0), {1, 2, 3}});
-        return makeRow(12, fixed,
-                       {{0, 1, static_cast<std::uint8_t>(id)},
-                        concat({{0xFF, 0xFE, 'a', 'b', 0}, utf16(u"诗")}),
-                        ole,
-                        memo},
-                       set);
-    };
-    file.setDataPage(lval, 0x4C41564C, {{utf16(u"长值行")}});
-    file.setDataPage(data, tdef,
-                     {{row(1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})},
-                      {row(2, {}), 0xC000},
-                      {le32(pointer(moved, 0)), 0x4000},
-                      {row(4, {1, 3, 5, 9})}});
-    file.setDataPage(moved, tdef, {{row(3, {0, 2, 4, 6, 8, 10}), 0x8000}});
-    file.setTableDef(tdef, columns, 4, file.addReferenceMap({data, moved}), 3);
-    file.addCatalogRow(tdef, u"all_types", 1, 0);
-    return file.bytes();
-}
-
 // Jet 3: Chinese texts in code page 936, a row long enough for the jump table, a chained memo
 // over 2 KiB pages.
 Bytes handBuiltJet3() {
@@ -122,7 +69,7 @@ Bytes handBuiltJet3() {
     const std::uint32_t lval = file.newPage();
     const Bytes poem = {0xB4, 0xB2, 0xC7, 0xB0, 0xC3, 0xF7, 0xD4, 0xC2, 0xB9, 0xE2};
     file.setDataPage(
-        lval, 0x4C41564C,
+        lval, jettest::kLongValueOwner,
         {{concat({le32(pointer(lval, 1)), Bytes(900, 'a')})}, {concat({le32(0), poem})}});
     const Bytes chained = concat({le32(910), le32(pointer(lval, 0)), le32(0)});
     const Bytes inlineMemo = concat({le32(2 | 0x80000000u), le32(0), le32(0), {0xD2, 0xBB}});
@@ -150,7 +97,7 @@ int main(int argc, char** argv) {
     save(dir, "writer_password.mdb", jet::buildDatabase(questions(2, 10), options(u"pw")));
     save(dir, "writer_chained_memo.mdb", jet::buildDatabase(questions(3, 5000), options()));
     save(dir, "writer_one_row_memo.mdb", jet::buildDatabase(questions(2, 1500), options()));
-    save(dir, "hand_all_types.mdb", handBuiltAllTypes());
+    save(dir, "hand_all_types.mdb", jettest::allTypesFile());
     save(dir, "hand_jet3.mdb", handBuiltJet3());
     return 0;
 }

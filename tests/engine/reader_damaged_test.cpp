@@ -37,7 +37,7 @@ Bytes baseFile() {
     EXPECT_EQ(file.newPage(), kData);
     EXPECT_EQ(file.newPage(), kLval);
     const Bytes part1(3000, 'a'), part2(500, 'b');
-    file.setDataPage(kLval, 0x4C41564C,
+    file.setDataPage(kLval, jettest::kLongValueOwner,
                      {{concat({le32(pointer(kLval, 1)), part1})}, {concat({le32(0), part2})}});
     const Bytes chain = concat({le32(3500), le32(pointer(kLval, 0)), le32(0)});
     const Bytes inlineMemo = concat({le32(4 | 0x80000000u), le32(0), le32(0), utf16(u"短句")});
@@ -226,7 +226,7 @@ TEST(ReaderDamaged, ValuesSharedByManyRowsAreBounded) {
     const std::uint32_t lval = file.newPage();
     const std::uint32_t fat = file.newPage();
     const std::uint32_t data = file.newPage();
-    file.setDataPage(lval, 0x4C41564C, {{Bytes(4000, 'x')}});
+    file.setDataPage(lval, jettest::kLongValueOwner, {{Bytes(4000, 'x')}});
     const Bytes memo = concat({le32(4000 | 0x40000000u), le32(pointer(lval, 0)), le32(0)});
     file.setDataPage(fat, tdef, {{makeRow(2, Bytes(4000, 'y'), {{}}, {1}), 0x8000}});
     std::vector<jettest::Slot> rows;
@@ -314,8 +314,9 @@ TEST(ReaderDamaged, WriterFileDamageGivesClearErrors) {
     const auto userDefs = pagesWhere(base, [](const std::uint8_t* p) { return p[0] == 2; });
     ASSERT_EQ(userDefs.size(), 2u);  // the catalog's and the table's
     const std::uint32_t userDef = userDefs[1];
-    const auto lvalPages = pagesWhere(
-        base, [](const std::uint8_t* p) { return p[0] == 1 && jet::loadU32(p + 4) == 0x4C41564C; });
+    const auto lvalPages = pagesWhere(base, [](const std::uint8_t* p) {
+        return p[0] == 1 && jet::loadU32(p + 4) == jettest::kLongValueOwner;
+    });
     ASSERT_FALSE(lvalPages.empty());
 
     // Where exactly the damage is found depends on the page plan; what is found must not.

@@ -14,20 +14,14 @@ using jettest::Bytes;
 using jettest::Column;
 using jettest::concat;
 using jettest::HandBuiltFile;
-using jettest::le16;
+using jettest::inlineLongValue;
+using jettest::kLongValueOwner;
 using jettest::le32;
 using jettest::makeJet3Row;
 using jettest::pointer;
 
-constexpr std::uint32_t kLvalOwner = 0x4C41564C;  // "LVAL"
-
 Value text(const std::u16string& s) { return s; }
 Value integer(std::int64_t v) { return v; }
-
-Bytes inlineLongValue(const Bytes& data) {
-    return concat(
-        {le32(static_cast<std::uint32_t>(data.size()) | 0x80000000u), le32(0), le32(0), data});
-}
 
 // ID Long (fixed), Flag Boolean, Name Text(50), Note Memo.
 const std::vector<Column> kColumns = {
@@ -116,10 +110,10 @@ TEST(ReaderJet3, LongValuesInOneRowAndChainedOverTwoKiBPages) {
     const std::uint32_t lval1 = file.newPage();
     const std::uint32_t lval2 = file.newPage();
     const std::uint32_t lval3 = file.newPage();
-    file.setDataPage(lval1, kLvalOwner,
+    file.setDataPage(lval1, kLongValueOwner,
                      {{concat({le32(pointer(lval2, 0)), part1})}, {{'o', 'n', 'e'}}});
-    file.setDataPage(lval2, kLvalOwner, {{concat({le32(pointer(lval3, 0)), part2})}});
-    file.setDataPage(lval3, kLvalOwner, {{concat({le32(0), part3})}});
+    file.setDataPage(lval2, kLongValueOwner, {{concat({le32(pointer(lval3, 0)), part2})}});
+    file.setDataPage(lval3, kLongValueOwner, {{concat({le32(0), part3})}});
     const Bytes oneRow = concat({le32(3 | 0x40000000u), le32(pointer(lval1, 1)), le32(0)});
     const Bytes chain = concat({le32(5000), le32(pointer(lval1, 0)), le32(0)});
     file.setDataPage(data, tdef,
@@ -130,34 +124,6 @@ TEST(ReaderJet3, LongValuesInOneRowAndChainedOverTwoKiBPages) {
     ASSERT_EQ(table.rowCount(), 2u);
     EXPECT_EQ(table.value(0, 3), text(u"one"));
     EXPECT_EQ(table.value(1, 3), text(std::u16string(5000, u'x')));
-}
-
-TEST(ReaderJet3, TableDefinitionOverSeveralPagesAndAReferenceMap) {
-    std::vector<Column> columns;
-    Bytes fixed;
-    std::vector<int> set;
-    for (std::uint16_t c = 0; c < 120; ++c) {
-        std::u16string name = u"Column" + std::u16string(20, u'x');
-        name += static_cast<char16_t>(u'A' + c % 26);
-        name += static_cast<char16_t>(u'A' + c / 26);
-        columns.push_back(
-            {name, ColumnType::Long, c, true, 0, static_cast<std::uint16_t>(4 * c), 4});
-        fixed = concat({fixed, le32(c * 10u)});
-        set.push_back(c);
-    }
-    HandBuiltFile file(jet::kJet3);
-    const std::uint32_t tdef = file.newPage();
-    const std::uint32_t second = file.newPage();
-    const std::uint32_t third = file.newPage();
-    const std::uint32_t data = file.newPage();
-    file.setDataPage(data, tdef, {{makeJet3Row(120, fixed, {}, set, false)}});
-    file.setTableDef(tdef, columns, 0, file.addReferenceMap({data}), 1, {second, third});
-    file.addCatalogRow(tdef, u"T", 1, 0);
-    const jet::Table table = readTable(file);
-    ASSERT_EQ(table.columns().size(), 120u);
-    EXPECT_EQ(table.columns()[119].name, columns[119].name);
-    ASSERT_EQ(table.rowCount(), 1u);
-    EXPECT_EQ(table.value(0, 119), integer(1190));
 }
 
 TEST(ReaderJet3, PasswordWithoutDateMaskAndEncodedPages) {

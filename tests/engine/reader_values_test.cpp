@@ -2,7 +2,7 @@
 // table definitions, on files assembled byte by byte.
 #include <gtest/gtest.h>
 
-#include "engine/byte_order.h"
+#include "all_types_file.h"
 #include "engine/jet_database.h"
 #include "engine/text/text_codec.h"
 #include "hand_built_file.h"
@@ -12,18 +12,19 @@ namespace {
 using jet::ColumnType;
 using jet::Value;
 using jettest::Bytes;
+using jettest::chainLongValue;
 using jettest::Column;
 using jettest::concat;
 using jettest::HandBuiltFile;
-using jettest::le16;
+using jettest::inlineLongValue;
+using jettest::kLongValueOwner;
 using jettest::le32;
-using jettest::le64;
+using jettest::makeJet3Row;
 using jettest::makeRow;
 using jettest::pointer;
+using jettest::rowLongValue;
 using jettest::Slot;
 using jettest::utf16;
-
-constexpr std::uint32_t kLvalOwner = 0x4C41564C;  // "LVAL"
 
 jet::Table readOnlyTable(const HandBuiltFile& file, const std::u16string& name) {
     return jet::Database::fromBytes(file.bytes(), u"").readTable(name);
@@ -33,72 +34,9 @@ Value text(const std::u16string& s) { return s; }
 Value bytes(const Bytes& b) { return b; }
 Value integer(std::int64_t v) { return v; }
 
-Bytes inlineLongValue(const Bytes& data) {
-    return concat(
-        {le32(static_cast<std::uint32_t>(data.size()) | 0x80000000u), le32(0), le32(0), data});
-}
-Bytes rowLongValue(std::uint32_t length, std::uint32_t at) {
-    return concat({le32(length | 0x40000000u), le32(at), le32(0)});
-}
-Bytes chainLongValue(std::uint32_t length, std::uint32_t at) {
-    return concat({le32(length), le32(at), le32(0)});
-}
-
-// Columns of every type; the descriptors are stored out of column-number order on purpose.
-const std::vector<Column> kAllTypes = {
-    {u"Memo", ColumnType::Memo, 14, false, 3, 0, 0},
-    {u"Flag", ColumnType::Boolean, 0, true, 0, 0, 0},
-    {u"Byte", ColumnType::Byte, 1, true, 0, 0, 1},
-    {u"Int", ColumnType::Integer, 2, true, 0, 1, 2},
-    {u"Long", ColumnType::Long, 3, true, 0, 3, 4},
-    {u"Money", ColumnType::Currency, 4, true, 0, 7, 8},
-    {u"Single", ColumnType::Single, 5, true, 0, 15, 4},
-    {u"Double", ColumnType::Double, 6, true, 0, 19, 8},
-    {u"When", ColumnType::DateTime, 7, true, 0, 27, 8},
-    {u"Guid", ColumnType::GUID, 8, true, 0, 35, 16},
-    {u"Exact", ColumnType::Numeric, 9, true, 0, 51, 17, 18, 4},
-    {u"Raw11", ColumnType::Complex, 10, true, 0, 68, 4},
-    {u"Bin", ColumnType::Binary, 11, false, 0, 0, 255},
-    {u"Text", ColumnType::Text, 12, false, 1, 0, 510},
-    {u"Ole", ColumnType::OLE, 13, false, 2, 0, 0},
-};
-
-TEST(ReaderValues, EveryColumnTypeDecodes) {
-    Bytes single(4);
-    jet::storeU32(single.data(), 0x3FC00000);  // 1.5f
-    Bytes dbl(8), when(8);
-    jet::storeF64(dbl.data(), -2.25);
-    jet::storeF64(when.data(), 45000.75);
-    Bytes guid;
-    for (int i = 0; i < 16; ++i) guid.push_back(static_cast<std::uint8_t>(i * 17));
-    const Bytes numeric = concat({{0x80}, le32(0), le32(0), le32(1), le32(2)});
-    const Bytes fixed = concat({{200},
-                                le16(static_cast<std::uint16_t>(-12345)),
-                                le32(static_cast<std::uint32_t>(-2000000000)),
-                                le64(static_cast<std::uint64_t>(-123456789)),
-                                single,
-                                dbl,
-                                when,
-                                guid,
-                                numeric,
-                                {9, 8, 7, 6}});
-    ASSERT_EQ(fixed.size(), 72u);
-    const std::vector<Bytes> var = {
-        {0, 1, 2, 0xFF},
-        concat({{0xFF, 0xFE, 'H', 'i', 0}, utf16(u"你")}),  // compressed, then two-byte units
-        inlineLongValue({1, 2, 3}),
-        inlineLongValue(utf16(u"静夜思")),
-    };
-    std::vector<int> all;
-    for (int c = 0; c < 15; ++c) all.push_back(c);
-    const Bytes full = makeRow(15, fixed, var, all);
-    const Bytes nulls = makeRow(15, Bytes(72, 0), {{}, {}, {}, {}}, {});
-    const Bytes empties =
-        makeRow(15, Bytes(72, 0), {{}, {}, {}, inlineLongValue({})}, {11, 12, 14});
-
-    HandBuiltFile file;
-    file.addTable(u"All", kAllTypes, {{{full}, {nulls}, {empties}}});
-    const jet::Table table = readOnlyTable(file, u"All");
+TEST(ReaderValues, EveryColumnTypeAndRowShapeDecodes) {
+    const jet::Table table =
+        jet::Database::fromBytes(jettest::allTypesFile(), u"").readTable(u"All");
 
     ASSERT_EQ(table.columns().size(), 15u);
     for (std::size_t c = 0; c < 15; ++c) EXPECT_EQ(table.columns()[c].number, c);
@@ -108,6 +46,8 @@ TEST(ReaderValues, EveryColumnTypeDecodes) {
     EXPECT_EQ(table.columns()[9].scale, 4);
     EXPECT_EQ(table.columns()[12].length, 510);
 
+    Bytes guid;
+    for (int i = 0; i < 16; ++i) guid.push_back(static_cast<std::uint8_t>(i * 17));
     jet::Numeric expectedNumeric;
     expectedNumeric.negative = true;
     expectedNumeric.words[2] = 1;
@@ -128,7 +68,7 @@ TEST(ReaderValues, EveryColumnTypeDecodes) {
                                          text(u"Hi你"),
                                          bytes({1, 2, 3}),
                                          text(u"静夜思")};
-    ASSERT_EQ(table.rowCount(), 3u);
+    ASSERT_EQ(table.rowCount(), 4u);  // the deleted row is passed by
     EXPECT_EQ(table.row(0), expected);
 
     // Null everywhere except Boolean, which is never null.
@@ -140,6 +80,11 @@ TEST(ReaderValues, EveryColumnTypeDecodes) {
     EXPECT_EQ(table.value(2, 12), text(u""));
     EXPECT_TRUE(table.isNull(2, 13));
     EXPECT_EQ(table.value(2, 14), text(u""));
+
+    // The row behind the overflow pointer, its memo in a long-value row of its own.
+    EXPECT_EQ(table.value(3, 0), Value(false));
+    for (std::size_t c = 1; c < 14; ++c) EXPECT_TRUE(table.isNull(3, c)) << c;
+    EXPECT_EQ(table.value(3, 14), text(u"长值行"));
 
     // The shortcuts that skip building a Value agree with value() on every cell: a whole number
     // of an integer type as stored (Currency in ten-thousandths), a text as a view.
@@ -222,13 +167,13 @@ TEST(ReaderValues, LongValuesInAllThreeKinds) {
     const std::uint32_t lval1 = file.newPage();
     const std::uint32_t lval2 = file.newPage();
     const Bytes blob = {0xDE, 0xAD, 0xBE, 0xEF, 0x00, 0x01};
-    file.setDataPage(lval1, kLvalOwner,
+    file.setDataPage(lval1, kLongValueOwner,
                      {{concat({le32(pointer(lval2, 0)), part1})},
                       {concat({le32(0), part3, Bytes(7, 0xEE)})},  // over-long last chunk: cut
                       {concat({utf16(u"一行"), Bytes(5, 0xAA)})},  // one-row value, padded
                       {blob}});
     // The chain's last piece points back to the first: harmless once the value is complete.
-    file.setDataPage(lval2, kLvalOwner, {{concat({le32(pointer(lval1, 1)), part2})}});
+    file.setDataPage(lval2, kLongValueOwner, {{concat({le32(pointer(lval1, 1)), part2})}});
     const auto total = static_cast<std::uint32_t>(longBytes.size());
     file.setDataPage(
         data, tdef,
@@ -259,7 +204,7 @@ TEST(ReaderValues, ReferenceUsageMapAndForeignPagesInMaps) {
     const std::uint32_t p1 = file.newPage();
     const std::uint32_t foreign = file.newPage();
     const std::uint32_t p2 = file.newPage();
-    file.setDataPage(lval, kLvalOwner, {{row(100)}});
+    file.setDataPage(lval, kLongValueOwner, {{row(100)}});
     file.setDataPage(p1, tdef, {{row(1)}, {row(2)}});
     file.setDataPage(foreign, 2, {{row(200)}});
     file.setDataPage(p2, tdef, {{row(3)}});
@@ -273,12 +218,23 @@ TEST(ReaderValues, ReferenceUsageMapAndForeignPagesInMaps) {
     EXPECT_EQ(ids, (std::vector<Value>{integer(1), integer(2), integer(3)}));
 }
 
-TEST(ReaderValues, TableDefinitionOverSeveralPages) {
+// A definition of 120 columns continues over two more pages, in either format.
+struct LongDefinition {
+    const char* label;
+    bool jet3;
+    std::u16string nameStem;  // Jet 3 stores names one byte a character: ASCII there
+    bool referenceMap;
+};
+
+class ReaderLongDefinition : public testing::TestWithParam<LongDefinition> {};
+
+TEST_P(ReaderLongDefinition, ColumnsAndRowReadWhole) {
+    const LongDefinition& param = GetParam();
     std::vector<Column> columns;
     Bytes fixed;
     std::vector<int> set;
     for (std::uint16_t c = 0; c < 120; ++c) {
-        std::u16string name = u"第" + std::u16string(30, u'列');
+        std::u16string name = param.nameStem;
         name += static_cast<char16_t>(u'A' + c % 26);
         name += static_cast<char16_t>(u'A' + c / 26);
         columns.push_back(
@@ -286,13 +242,17 @@ TEST(ReaderValues, TableDefinitionOverSeveralPages) {
         fixed = concat({fixed, le32(c * 10u)});
         set.push_back(c);
     }
-    HandBuiltFile file;
+    HandBuiltFile file(param.jet3 ? jet::kJet3 : jet::kJet4);
     const std::uint32_t tdef = file.newPage();
     const std::uint32_t second = file.newPage();
     const std::uint32_t third = file.newPage();
     const std::uint32_t data = file.newPage();
-    file.setDataPage(data, tdef, {{makeRow(120, fixed, {}, set, false)}});
-    file.setTableDef(tdef, columns, 0, file.addInlineMap({data}), 1, {second, third});
+    file.setDataPage(data, tdef,
+                     {{param.jet3 ? makeJet3Row(120, fixed, {}, set, false)
+                                  : makeRow(120, fixed, {}, set, false)}});
+    const std::uint32_t map =
+        param.referenceMap ? file.addReferenceMap({data}) : file.addInlineMap({data});
+    file.setTableDef(tdef, columns, 0, map, 1, {second, third});
     file.addCatalogRow(tdef, u"Wide", 1, 0);
     const auto table = readOnlyTable(file, u"Wide");
     ASSERT_EQ(table.columns().size(), 120u);
@@ -300,6 +260,12 @@ TEST(ReaderValues, TableDefinitionOverSeveralPages) {
     ASSERT_EQ(table.rowCount(), 1u);
     EXPECT_EQ(table.value(0, 119), integer(1190));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    BothFormats, ReaderLongDefinition,
+    testing::Values(LongDefinition{"Jet4", false, u"第" + std::u16string(30, u'列'), false},
+                    LongDefinition{"Jet3", true, u"Column" + std::u16string(20, u'x'), true}),
+    [](const testing::TestParamInfo<LongDefinition>& info) { return info.param.label; });
 
 TEST(ReaderText, StoredFormsDecodeToTheSameUnits) {
     using jet::decodeText;

@@ -8,7 +8,10 @@ if(NOT result EQUAL 0)
 endif()
 
 foreach(file lib/varnelo/varnelo lib/varnelo/db21.mdb lib/varnelo/Quillmere.ico
-             lib/varnelo/bg_poetry.bmp bin/varnelo-bank)
+             lib/varnelo/bg_poetry.bmp bin/varnelo-bank lib/varnelo/banks/tang300.mdb
+             lib/varnelo/banks/tang300.txt lib/varnelo/banks/songci300.mdb
+             lib/varnelo/banks/songci300.txt lib/varnelo/banks/qianjiashi.mdb
+             lib/varnelo/banks/qianjiashi.txt share/applications/varnelo.desktop)
     if(NOT EXISTS ${PREFIX}/${file} OR IS_SYMLINK ${PREFIX}/${file})
         message(FATAL_ERROR "not installed as a file: ${file}")
     endif()
@@ -19,6 +22,12 @@ endif()
 file(READ_SYMLINK ${PREFIX}/bin/varnelo target)
 if(NOT target STREQUAL "../lib/varnelo/varnelo")
     message(FATAL_ERROR "bin/varnelo points to '${target}', not ../lib/varnelo/varnelo")
+endif()
+# The desktop entry, written at install time, names the banks under this prefix.
+file(READ ${PREFIX}/share/applications/varnelo.desktop entry)
+string(FIND "${entry}" "Exec=varnelo ${PREFIX}/lib/varnelo/banks/tang300.mdb\n" at)
+if(at EQUAL -1 OR entry MATCHES "@")
+    message(FATAL_ERROR "the desktop entry does not start the installed banks:\n${entry}")
 endif()
 # Nothing of the tests or benchmarks, and no build folder names, in the installed tree.
 file(GLOB_RECURSE installed RELATIVE ${PREFIX} LIST_DIRECTORIES false ${PREFIX}/*)

@@ -1,6 +1,7 @@
 # Starts the installed program through bin/varnelo. CASE:
 #   shipped_bank   no argument: the bank beside the real executable, first question shown
 #   bank_argument  a bank of one's own by relative path; a missing one named in the box
+#   anthology_banks  each bank of banks/ by its full path
 #   command_line   --help, --version, a wrong option, no display, a display that is unreachable
 set(program ${PREFIX}/bin/varnelo)
 set(tool ${PREFIX}/bin/varnelo-bank)
@@ -70,6 +71,19 @@ elseif(CASE STREQUAL "bank_argument")
     # A folder is no bank either.
     run_reported(report ${WORK_DIR})
     expect_line("${report}" "box\t错误\t找不到数据库文件：${WORK_DIR}")
+
+elseif(CASE STREQUAL "anthology_banks")
+    # Each installed bank, started by its full path as the desktop entry's actions start it:
+    # its source's first question, no box.
+    get_filename_component(data_dir ${QUESTIONS} DIRECTORY)
+    foreach(name tang300 songci300 qianjiashi)
+        file(STRINGS ${data_dir}/${name}.csv lines LIMIT_COUNT 2 ENCODING UTF-8)
+        list(GET lines 1 first)
+        string(REGEX REPLACE "^[^,]*,([^,]*),.*$" "\\1" first_question "${first}")
+        run_reported(report ${PREFIX}/lib/varnelo/banks/${name}.mdb)
+        expect_no_box("${report}")
+        expect_line("${report}" "text\t${first_question}")
+    endforeach()
 
 elseif(CASE STREQUAL "command_line")
     unset(ENV{DISPLAY})

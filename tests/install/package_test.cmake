@@ -32,6 +32,9 @@ set(expected
     "usr/bin/varnelo -> ../lib/varnelo/varnelo" usr/bin/varnelo-bank
     usr/lib/varnelo/Quillmere.ico usr/lib/varnelo/bg_poetry.bmp usr/lib/varnelo/db21.mdb
     usr/lib/varnelo/varnelo
+    usr/lib/varnelo/banks/qianjiashi.mdb usr/lib/varnelo/banks/qianjiashi.txt
+    usr/lib/varnelo/banks/songci300.mdb usr/lib/varnelo/banks/songci300.txt
+    usr/lib/varnelo/banks/tang300.mdb usr/lib/varnelo/banks/tang300.txt
     usr/share/applications/varnelo.desktop
     usr/share/doc/varnelo/changelog.gz usr/share/doc/varnelo/copyright)
 foreach(size 16 32 48 64 128 256)
@@ -63,6 +66,22 @@ execute_process(COMMAND ${desktop-file-validate_program}
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT result EQUAL 0 OR NOT output STREQUAL "")
     message(FATAL_ERROR "desktop-file-validate (${result}):\n${output}")
+endif()
+# Each action of the desktop entry starts the program on a bank the package holds.
+file(STRINGS ${out}/root/usr/share/applications/varnelo.desktop execs REGEX "^Exec=")
+set(banks_started 0)
+foreach(exec ${execs})
+    if(exec MATCHES "^Exec=varnelo (/.*\\.mdb)$")
+        if(NOT EXISTS ${out}/root${CMAKE_MATCH_1})
+            message(FATAL_ERROR "the desktop entry starts a bank the package lacks: ${exec}")
+        endif()
+        math(EXPR banks_started "${banks_started} + 1")
+    elseif(NOT exec STREQUAL "Exec=varnelo %f")
+        message(FATAL_ERROR "unexpected line in the desktop entry: ${exec}")
+    endif()
+endforeach()
+if(NOT banks_started EQUAL 3)
+    message(FATAL_ERROR "the desktop entry starts ${banks_started} banks, not 3:\n${execs}")
 endif()
 execute_process(COMMAND ${appstreamcli_program} validate --no-net
                         ${out}/root/usr/share/metainfo/io.github.varnelo.varnelo.metainfo.xml

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/jet_writer.h"
+#include "quiz/text_limits.h"
 #include "tests/support/temp_database.h"
 #include "tests/tools/bank_tool_fixture.h"
 
@@ -94,11 +95,15 @@ TEST_F(DumpAndCheck, MissingFileAndMissingTable) {
 }
 
 TEST_F(DumpAndCheck, CheckReportsEveryProblemOnItsOwnLine) {
-    std::string q101, q100nonBmp, a91, a90;
-    for (int i = 0; i < 101; ++i) q101 += "问";
-    for (int i = 0; i < 100; ++i) q100nonBmp += "\xF0\xA0\x80\x80";
-    for (int i = 0; i < 91; ++i) a91 += "答";
-    for (int i = 0; i < 90; ++i) a90 += "答";
+    // One character over each limit, and each limit exactly (characters outside the BMP count
+    // once).
+    constexpr std::size_t kQuestion = quiz::kMaxQuestionCharacters;
+    constexpr std::size_t kAnswer = quiz::kMaxAnswerCharacters;
+    std::string qOver, qAtLimitNonBmp, aOver, aAtLimit;
+    for (std::size_t i = 0; i <= kQuestion; ++i) qOver += "问";
+    for (std::size_t i = 0; i < kQuestion; ++i) qAtLimitNonBmp += "\xF0\xA0\x80\x80";
+    for (std::size_t i = 0; i <= kAnswer; ++i) aOver += "答";
+    for (std::size_t i = 0; i < kAnswer; ++i) aAtLimit += "答";
     createBank("bank.mdb",
                "ID,QUESTION,ANSWER\n"
                "1,ok,ok\n"
@@ -109,10 +114,10 @@ TEST_F(DumpAndCheck, CheckReportsEveryProblemOnItsOwnLine) {
                "6,,a\n"
                "7,q,\"  \n\"\n"
                "8," +
-                   q101 + "," + a91 +
+                   qOver + "," + aOver +
                    "\n"
                    "9," +
-                   q100nonBmp + "," + a90 + "\n");
+                   qAtLimitNonBmp + "," + aAtLimit + "\n");
     const Result result = run({"check", path("bank.mdb"), "--password", "pw"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err, "");
@@ -126,9 +131,15 @@ TEST_F(DumpAndCheck, CheckReportsEveryProblemOnItsOwnLine) {
               "第 5 行（ID 1）：ID 与第 1 行重复。\n"
               "第 6 行（ID 6）：问题为空。\n"
               "第 7 行（ID 7）：答案为空。\n"
-              "第 8 行（ID 8）：问题有 101 个字符，超过窗口能完整显示的 100 个。\n"
-              "第 8 行（ID 8）：答案有 91 个字符，超过窗口能完整显示的 90 个。\n"
-              "共发现 9 个问题（9 道题）。\n");
+              "第 8 行（ID 8）：问题有 " +
+                  std::to_string(kQuestion + 1) + " 个字符，超过窗口能完整显示的 " +
+                  std::to_string(kQuestion) +
+                  " 个。\n"
+                  "第 8 行（ID 8）：答案有 " +
+                  std::to_string(kAnswer + 1) + " 个字符，超过窗口能完整显示的 " +
+                  std::to_string(kAnswer) +
+                  " 个。\n"
+                  "共发现 9 个问题（9 道题）。\n");
 }
 
 TEST_F(DumpAndCheck, CheckReportsControlCharactersButNotTabsAndLineBreaks) {

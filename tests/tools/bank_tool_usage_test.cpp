@@ -1,5 +1,6 @@
 // varnelo-bank's command line: help, and usage errors with exit code 2.
 
+#include "quiz/text_limits.h"
 #include "tests/tools/bank_tool_fixture.h"
 
 namespace {
@@ -53,8 +54,10 @@ TEST_F(BankToolTest, HelpWinsAnywhereAndDocumentsTheLimits) {
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_EQ(result.err, "");
         EXPECT_NE(result.out.find("用法："), std::string::npos);
-        EXPECT_NE(result.out.find("100 个字符"), std::string::npos);
-        EXPECT_NE(result.out.find("90 个字符"), std::string::npos);
+        EXPECT_NE(result.out.find(std::to_string(quiz::kMaxQuestionCharacters) + " 个字符"),
+                  std::string::npos);
+        EXPECT_NE(result.out.find(std::to_string(quiz::kMaxAnswerCharacters) + " 个字符"),
+                  std::string::npos);
     }
 }
 

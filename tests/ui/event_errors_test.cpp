@@ -9,9 +9,9 @@
 #include <new>
 #include <stdexcept>
 
-#include "failing_allocation.h"
 #include "platform/application.h"
 #include "platform/application_object.h"
+#include "tests/support/failing_allocation.h"
 #include "window_fixture.h"
 #include "window_probe.h"
 
@@ -123,10 +123,9 @@ class EventErrorsTest : public QObject {
         SideFolder folder;
         folder.writeBank(NumberedRows(5));
         BoxRecorder boxes;
-        auto window = OpenWindow(folder, boxes);
+        auto window = OpenActiveWindow(folder, boxes);
         QVERIFY(window);
         QCOMPARE(boxes.boxes.size(), 0);
-        window->activateWindow();
         TfrmMainProbe probe(*window);
 
         // Installed after the window's own filter, so it sees a key first.
@@ -181,9 +180,8 @@ class EventErrorsTest : public QObject {
         SideFolder folder;
         folder.writeBank(NumberedRows(kCount));
         BoxRecorder boxes;
-        auto window = OpenWindow(folder, boxes);
+        auto window = OpenActiveWindow(folder, boxes);
         QVERIFY(window);
-        window->activateWindow();
         TfrmMainProbe probe(*window);
         const auto openDialog = [&] {
             if (opener == QLatin1String("F5")) {

@@ -7,6 +7,7 @@
 #include "platform/application.h"
 #include "platform/panel.h"
 #include "quiz/quiz_texts.h"
+#include "quiz/text_limits.h"
 #include "window_fixture.h"
 #include "window_probe.h"
 
@@ -18,18 +19,27 @@ constexpr QRgb kDark = platform::kBevelShadow;
 // with no bg_poetry.bmp in the test folder that background is the plain #F5EBDC.
 constexpr QRgb kWindow = 0xF5EBDC;
 
+// `count` characters of `pattern` repeated.
+QString Repeated(const QString& pattern, std::size_t count) {
+    QString text;
+    while (static_cast<std::size_t>(text.size()) < count) text += pattern;
+    return text.left(static_cast<qsizetype>(count));
+}
+
+// The block `label` draws for its text lies inside the label: nothing is cut off.
+bool DrawnWhole(const platform::Label& label) {
+    const QRect block = label.fontMetrics().boundingRect(QRect(0, 0, label.width(), 0x3FFFFFFF),
+                                                         label.textFlags(), label.text());
+    return label.textTop() >= 0 && block.width() <= label.width() &&
+           block.height() <= label.height();
+}
+
 QString Hex(QRgb colour) {
     return QStringLiteral("#%1").arg(colour & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();
 }
 
-struct Fixture {
-    SideFolder folder;
-    BoxRecorder boxes;
-    std::unique_ptr<TfrmMain> window;
-    explicit Fixture(int questions) {
-        folder.writeBank(NumberedRows(questions));
-        window = OpenWindow(folder, boxes);
-    }
+struct Fixture : NumberedQuiz {
+    using NumberedQuiz::NumberedQuiz;
     QImage grab() { return window->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 };
 
@@ -50,6 +60,8 @@ class LayoutTest : public QObject {
     void orders_data();
     void orders();
     void randomOrderVisitsEveryQuestionOnce();
+    void longestTextsShowWhole_data();
+    void longestTextsShowWhole();
 };
 
 void LayoutTest::windowProperties() {
@@ -301,6 +313,35 @@ void LayoutTest::randomOrderVisitsEveryQuestionOnce() {
     const std::vector<std::int32_t> first = probe.order();
     probe.startQuiz(qmRandom, 1);
     QVERIFY(probe.order() != first);
+}
+
+void LayoutTest::longestTextsShowWhole_data() {
+    QTest::addColumn<QString>("pattern");
+    // Full-width glyphs are the widest a bank holds; punctuation that may not start a line
+    // makes the line breaking end lines early.
+    QTest::newRow("ideographs") << QStringLiteral("鬱");
+    QTest::newRow("poem with punctuation") << QStringLiteral("床前明月光，疑是地上霜。");
+    QTest::newRow("full-width letters") << QStringLiteral("ＷＭ");
+    QTest::newRow("latin words") << QStringLiteral("Wandering Moon ");
+}
+
+void LayoutTest::longestTextsShowWhole() {
+    QFETCH(QString, pattern);
+    const QString question = Repeated(pattern, quiz::kMaxQuestionCharacters);
+    const QString answer = Repeated(pattern, quiz::kMaxAnswerCharacters);
+    SideFolder folder;
+    folder.writeBank({{std::int64_t{1}, question.toStdU16String(), answer.toStdU16String()}});
+    BoxRecorder boxes;
+    auto window = OpenWindow(folder, boxes);
+    QVERIFY(window);
+    TfrmMainProbe probe(*window);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Space);
+    const platform::Label* shownQuestion = probe.label("lblQuestion");
+    const platform::Label* shownAnswer = probe.label("lblAnswer");
+    QCOMPARE(shownQuestion->text(), question);
+    QCOMPARE(shownAnswer->text(), answer);
+    QVERIFY2(DrawnWhole(*shownQuestion), "the question is cut off");
+    QVERIFY2(DrawnWhole(*shownAnswer), "the answer is cut off");
 }
 
 QTEST_MAIN(LayoutTest)

@@ -164,9 +164,7 @@ class ModeDialogTest : public QObject {
 
     std::unique_ptr<TfrmMain> OpenBank(SideFolder& folder, int count) {
         folder.writeBank(NumberedRows(count));
-        auto window = OpenWindow(folder, boxes_);
-        if (window) window->activateWindow();
-        return window;
+        return OpenActiveWindow(folder, boxes_);
     }
 
   private slots:
@@ -376,10 +374,9 @@ class ModeDialogTest : public QObject {
             folder.writeBank({});
         }
         BoxRecorder boxes;
-        auto window = OpenWindow(folder, boxes);
+        auto window = OpenActiveWindow(folder, boxes);
         QVERIFY(window);
         QCOMPARE(boxes.boxes.size(), 1);  // the empty-bank or the error box at start-up
-        window->activateWindow();
         TfrmMainProbe probe(*window);
         QCOMPARE(probe.quizActive(), !refused);
         QTest::keyClick(window->windowHandle(), Qt::Key_Right);  // the end notice, if any

@@ -64,6 +64,14 @@ void CollectNames(QAccessibleInterface* info, QStringList& names) {
     for (int i = 0; i < info->childCount(); ++i) CollectNames(info->child(i), names);
 }
 
+// Names and descriptions of every object below `info`, hidden ones included: what a reader can
+// find by walking the tree.
+void CollectAllTexts(QAccessibleInterface* info, QStringList& texts) {
+    if (info == nullptr) return;
+    texts << info->text(QAccessible::Name) << info->text(QAccessible::Description);
+    for (int i = 0; i < info->childCount(); ++i) CollectAllTexts(info->child(i), texts);
+}
+
 QStringList VisibleNames(QWidget& window) {
     QStringList names;
     QAccessibleInterface* info = QAccessible::queryAccessibleInterface(&window);
@@ -85,6 +93,8 @@ class ScreenReaderTest : public QObject {
     void confirmedModeDialogSpeaksTheNewQuiz();
     void eachTextOnceInTheTree();
     void focusChangesNoPixel();
+    void hiddenAnswerLeavesNoTrace_data();
+    void hiddenAnswerLeavesNoTrace();
 };
 
 void ScreenReaderTest::eachKeyMovesTheFocusToWhatItBrought_data() {
@@ -126,10 +136,8 @@ void ScreenReaderTest::eachKeyMovesTheFocusToWhatItBrought() {
     folder.writeBank(NumberedRows(3, 1, 10));  // IDs 1, 11, 21
     FocusRecorder focus;
     BoxRecorder boxes;
-    auto window = OpenWindow(folder, boxes);
+    auto window = OpenActiveWindow(folder, boxes);
     QVERIFY(window);
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
 
     // On opening, the first question with its progress line has the focus.
     QAccessibleInterface* opened = FocusedObject(*window);
@@ -170,10 +178,8 @@ void ScreenReaderTest::emptyBankNotices() {
     SideFolder folder;  // no bank at all: one message box, then the empty window
     FocusRecorder focus;
     BoxRecorder boxes;
-    auto window = OpenWindow(folder, boxes);
+    auto window = OpenActiveWindow(folder, boxes);
     QVERIFY(window);
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
     QAccessibleInterface* focused = FocusedObject(*window);
     QVERIFY(focused);
     QCOMPARE(focused->text(QAccessible::Name), Text(quiz::kNoQuestions));
@@ -191,10 +197,8 @@ void ScreenReaderTest::confirmedModeDialogSpeaksTheNewQuiz() {
     SideFolder folder;
     folder.writeBank(NumberedRows(3));
     BoxRecorder boxes;
-    auto window = OpenWindow(folder, boxes);
+    auto window = OpenActiveWindow(folder, boxes);
     QVERIFY(window);
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
     Press(*window, Qt::Key_Right);
     Press(*window, Qt::Key_Space);
 
@@ -258,10 +262,8 @@ void ScreenReaderTest::focusChangesNoPixel() {
     SideFolder folder;
     folder.writeBank(NumberedRows(3));
     BoxRecorder boxes;
-    auto window = OpenWindow(folder, boxes);
+    auto window = OpenActiveWindow(folder, boxes);
     QVERIFY(window);
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
     TfrmMainProbe probe(*window);
     const QImage first = window->grab().toImage();
     // The same texts spoken again: the focus moves to the other stand-in of each area in turn,
@@ -275,6 +277,33 @@ void ScreenReaderTest::focusChangesNoPixel() {
     }
     window->focusWidget()->clearFocus();
     QCOMPARE(window->grab().toImage(), first);
+}
+
+void ScreenReaderTest::hiddenAnswerLeavesNoTrace_data() {
+    QTest::addColumn<int>("hidingKey");
+    QTest::newRow("hidden again") << int(Qt::Key_Space);
+    QTest::newRow("next question") << int(Qt::Key_Right);
+}
+
+void ScreenReaderTest::hiddenAnswerLeavesNoTrace() {
+    QFETCH(int, hidingKey);
+    NumberedQuiz quiz(2);
+    QVERIFY(quiz.window);
+    TfrmMain& window = *quiz.window;
+    const auto answerFound = [&] {
+        QStringList texts;
+        CollectAllTexts(QAccessible::queryAccessibleInterface(&window), texts);
+        return texts.count(QStringLiteral("答案1"));
+    };
+    Press(window, Qt::Key_Space);
+    QCOMPARE(answerFound(), 1);
+    Press(window, Qt::Key(hidingKey));
+    QCOMPARE(answerFound(), 0);
+    // Shown once more, it is found again, once.
+    if (hidingKey == Qt::Key_Space) {
+        Press(window, Qt::Key_Space);
+        QCOMPARE(answerFound(), 1);
+    }
 }
 
 QTEST_MAIN(ScreenReaderTest)

@@ -96,3 +96,16 @@ std::unique_ptr<TfrmMain> OpenWindow(const SideFolder& folder, BoxRecorder& boxe
     if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
     return window;
 }
+
+NumberedQuiz::NumberedQuiz(int questions) {
+    folder.writeBank(NumberedRows(questions));
+    window = OpenWindow(folder, boxes);
+}
+
+std::unique_ptr<TfrmMain> OpenActiveWindow(const SideFolder& folder, BoxRecorder& boxes) {
+    auto window = OpenWindow(folder, boxes);
+    if (!window) return nullptr;
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window.get())) return nullptr;
+    return window;
+}

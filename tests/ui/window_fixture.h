@@ -76,3 +76,16 @@ std::u16string ProgramPassword();
 // Creates the window on `folder` the way the program does, closing any message box that
 // creation shows, then shows it and waits until it is on screen.
 std::unique_ptr<TfrmMain> OpenWindow(const SideFolder& folder, BoxRecorder& boxes);
+
+// A window opened on `questions` numbered questions (NumberedRows) in a side folder of its own;
+// `window` is null when it did not come up.
+struct NumberedQuiz {
+    explicit NumberedQuiz(int questions);
+    SideFolder folder;
+    BoxRecorder boxes;
+    std::unique_ptr<TfrmMain> window;
+};
+
+// OpenWindow, then makes the window the active one and waits until it is, so that keys reach it
+// and the keyboard focus moves inside it. Null when either fails.
+std::unique_ptr<TfrmMain> OpenActiveWindow(const SideFolder& folder, BoxRecorder& boxes);

@@ -10,6 +10,7 @@
 #include "db/blank.h"
 #include "db/db_error.h"
 #include "engine/text/utf8_text.h"
+#include "quiz/text_limits.h"
 #include "tools/varnelo-bank/message_text.h"
 
 namespace varnelo::bank_tool {
@@ -114,8 +115,8 @@ CheckReport checkBank(const std::string& path, const std::string& password) {
             report.problems.push_back(where + "：ID 与第 " + std::to_string(seen->second) +
                                       " 行重复。");
         }
-        checkText(report.problems, where, record.Question, "问题", kMaxQuestionCharacters);
-        checkText(report.problems, where, record.Answer, "答案", kMaxAnswerCharacters);
+        checkText(report.problems, where, record.Question, "问题", quiz::kMaxQuestionCharacters);
+        checkText(report.problems, where, record.Answer, "答案", quiz::kMaxAnswerCharacters);
     }
 
     if (missingPath) {

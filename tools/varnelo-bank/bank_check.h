@@ -6,12 +6,6 @@
 
 namespace varnelo::bank_tool {
 
-// Longest texts the window shows whole. The question label is 510 x 120 px in 18 pt bold
-// (about 24 px a glyph: 21 characters a line, 5 lines); the answer label 490 x 90 px in 16 pt
-// bold (about 21 px: 23 characters a line, 4 lines).
-inline constexpr std::size_t kMaxQuestionCharacters = 100;
-inline constexpr std::size_t kMaxAnswerCharacters = 90;
-
 struct CheckReport {
     std::vector<std::string> problems;  // one message each, untrusted text escaped
     std::size_t questions = 0;          // the questions the program read

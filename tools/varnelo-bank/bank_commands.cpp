@@ -25,9 +25,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kMaxPasswordLength = 20;
-// A password line: a byte order mark, 20 characters of at most four bytes each, CR LF.
-constexpr std::size_t kMaxPasswordLineBytes = 3 + 4 * kMaxPasswordLength + 2;
+// A password line: a byte order mark, the longest password in characters of at most four bytes
+// each, CR LF.
+constexpr std::size_t kMaxPasswordLineBytes = 3 + 4 * jet::kMaxPasswordLength + 2;
+
+std::string passwordLimitText() {
+    return "密码最多 " + std::to_string(jet::kMaxPasswordLength) + " 个字符";
+}
 
 // A failure already worth one message and an exit code.
 struct Failure {
@@ -48,7 +52,8 @@ std::string readPasswordLine(const std::string& name) {
     char c = 0;
     while (file.get(c) && c != '\n') {
         if (line.size() == kMaxPasswordLineBytes) {
-            throw Failure{kExitBadInput, "密码文件的第一行太长（密码最多 20 个字符）：" + shown};
+            throw Failure{kExitBadInput,
+                          "密码文件的第一行太长（" + passwordLimitText() + "）：" + shown};
         }
         line.push_back(c);
     }
@@ -67,8 +72,8 @@ std::u16string resolvePassword(const CommandLine& command) {
     }
     auto password = utf8ToUtf16(utf8);
     if (!password) throw Failure{kExitUsage, "密码不是有效的 UTF-8 文本。"};
-    if (password->size() > kMaxPasswordLength) {
-        throw Failure{kExitUsage, "密码最多 20 个字符。"};
+    if (password->size() > jet::kMaxPasswordLength) {
+        throw Failure{kExitUsage, passwordLimitText() + "。"};
     }
     return *password;
 }
@@ -80,14 +85,14 @@ EncodingChoice encodingChoice(const CommandLine& command) {
     return EncodingChoice::Gb18030;
 }
 
-// Reads the whole input into a bank image, row by row; nothing when the input has problems
-// (their messages written).
 // A bank built as far as its rows: finishing it writes what refers to them.
 struct BuiltBank {
     jet::DatabaseBuilder builder;
     std::size_t rows = 0;
 };
 
+// Reads the whole input into a bank image, row by row; nothing when the input has problems
+// (their messages written).
 std::optional<BuiltBank> buildBank(const CommandLine& command, Streams streams,
                                    const jet::WriteOptions& options) {
     std::ifstream file;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
+#include "engine/jet_writer.h"
+#include "quiz/text_limits.h"
 #include "tools/varnelo-bank/message_text.h"
 
 namespace varnelo::bank_tool {
@@ -166,14 +169,17 @@ check   用程序自己的读取方式读题库，报告程序会遇到的问题
         没有 questions 表或 ID、QUESTION、ANSWER 列，表中没有题目；
         ID 为空、为 0 或不是整数（程序改用行号），为负数或重复，问题或答案为空，
         文本含有控制字符（制表符、换行、回车以外），
-        问题超过 100 个字符或答案超过 90 个字符（窗口显示不下：问题框 510×120 像素、
-        18 磅粗体，约每行 21 字 × 5 行；答案框 490×90 像素、16 磅粗体，约每行 23 字 × 4 行）。
+        问题超过 )" +
+           std::to_string(quiz::kMaxQuestionCharacters) + R"( 个字符或答案超过 )" +
+           std::to_string(quiz::kMaxAnswerCharacters) +
+           R"( 个字符（窗口的问题框或答案框显示不下）。
         行号按程序读入的顺序（ID 从小到大）数，也就是程序改用行号时给的编号。
 
 选项：
   --encoding 编码        输入的编码（仅 create）：utf-8、utf-16 或 gb18030；不指定时自动判断。
   --format 格式          导出格式（仅 dump）：tsv（默认）或 csv。
-  --password 密码        数据库密码，最多 20 个字符；空密码表示无密码（create）。
+  --password 密码        数据库密码，最多 )" +
+           std::to_string(jet::kMaxPasswordLength) + R"( 个字符；空密码表示无密码（create）。
                          不指定时使用程序自己的数据库密码（构建设置 VARNELO_DB_PASSWORD）。
                          注意：命令行参数会被本机其他用户看到，可改用 --password-file。
   --password-file 文件   从文件的第一行读取密码（开头可以有 UTF-8 BOM）。

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/jet_writer.h"
+
 namespace varnelo::bank_tool {
 
 enum class Encoding { Utf8, Utf16Le, Utf16Be, Gb18030 };
@@ -17,7 +19,7 @@ std::string_view encodingName(Encoding encoding);
 
 // Longest line the input may have: two texts as long as a Memo can hold, written with the most
 // bytes a character can take in any of the encodings read (with escapes), and an ID.
-inline constexpr std::size_t kMaxTextUnits = 0xFFFFFF / 2;  // long values stop at 16 MB
+inline constexpr std::size_t kMaxTextUnits = jet::kMaxLongValue / 2;
 inline constexpr std::size_t kMaxLineBytes = 8 * kMaxTextUnits + 4096;
 
 // Reading stops: the input cannot be read, a line is too long, or the text is not valid in its
