@@ -10,20 +10,13 @@
 #include "engine/read/read_row.h"
 #include "engine/read/read_table_def.h"
 #include "engine/read/read_table_scan.h"
+#include "system/text/ascii_case.h"
 
 namespace jet::read {
 
 namespace {
 
 constexpr std::int64_t kSystemFlags = kCatalogFlagSystem | kCatalogFlagHidden;
-
-char16_t foldAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? c + (u'a' - u'A') : c; }
-
-bool equalIgnoringAsciiCase(const std::u16string& a, const std::u16string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char16_t x, char16_t y) { return foldAscii(x) == foldAscii(y); });
-}
 
 bool isIntegerType(ColumnType type) {
     return type == ColumnType::Byte || type == ColumnType::Integer || type == ColumnType::Long;
@@ -34,7 +27,7 @@ std::optional<std::size_t> findColumn(const TableDef& catalog, const std::u16str
                                       bool text) {
     for (std::size_t i = 0; i < catalog.columns.size(); ++i) {
         const ColumnInfo& info = catalog.columns[i].info;
-        if (!equalIgnoringAsciiCase(info.name, name)) continue;
+        if (!text::namesEqual(info.name, name)) continue;
         const bool typeOk = text ? info.type == ColumnType::Text : isIntegerType(info.type);
         if (!typeOk) throwDamagedPage(catalog.page, "：系统表 MSysObjects 的列类型不对");
         return i;
@@ -82,13 +75,9 @@ std::vector<CatalogTable> readCatalog(const PageSource& source) {
 
 const CatalogTable* findTable(const std::vector<CatalogTable>& catalog,
                               const std::u16string& name) {
-    for (const CatalogTable& table : catalog) {
-        if (table.name == name) return &table;
-    }
-    for (const CatalogTable& table : catalog) {
-        if (equalIgnoringAsciiCase(table.name, name)) return &table;
-    }
-    return nullptr;
+    const auto found = text::findName(
+        catalog, name, [](const CatalogTable& table) -> std::u16string_view { return table.name; });
+    return found ? &catalog[*found] : nullptr;
 }
 
 }  // namespace jet::read

@@ -6,6 +6,7 @@
 #include "engine/jet_format.h"
 #include "engine/text/text_codec.h"
 #include "engine/text/utf8_text.h"
+#include "system/text/ascii_case.h"
 
 namespace jet {
 
@@ -16,9 +17,7 @@ constexpr std::size_t kMaxTextLength = 255;
 constexpr std::size_t kMaxPasswordLength = 20;
 
 std::u16string foldCase(std::u16string name) {
-    for (char16_t& unit : name) {
-        if (unit >= u'A' && unit <= u'Z') unit = static_cast<char16_t>(unit - u'A' + u'a');
-    }
+    for (char16_t& unit : name) unit = text::foldAsciiCase(unit);
     return name;
 }
 
