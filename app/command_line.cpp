@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <cstring>
 
+#include "engine/text/printable_text.h"
 #include "varnelo_config.h"
 
 namespace app {
@@ -34,19 +35,10 @@ QString VersionText() {
 
 namespace {
 
-// An argument as it may be shown on a terminal: control characters written as \xNN, so that
-// nothing typed or pasted into the command line can steer the terminal.
+// An argument as it may be shown on a terminal, escaped as the bank tool escapes what it quotes
+// and never cut: the whole argument is what the user has to find.
 QString Printable(const QString& text) {
-    QString shown;
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F ||
-            (c.unicode() >= 0x80 && c.unicode() < 0xA0)) {
-            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
+    return QString::fromStdString(jet::printableText(text.toStdString()));
 }
 
 }  // namespace

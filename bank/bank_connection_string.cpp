@@ -1,6 +1,6 @@
 #include "bank/bank_connection_string.h"
 
-#include "db/blank.h"
+#include "system/text/blank.h"
 
 namespace bank {
 
@@ -11,7 +11,7 @@ namespace {
 std::string valueText(const std::string& value) {
     const bool needsQuotes =
         value.find_first_of(";\"") != std::string::npos ||
-        (!value.empty() && (db::isBlank(value.front()) || db::isBlank(value.back())));
+        (!value.empty() && (text::isBlank(value.front()) || text::isBlank(value.back())));
     if (!needsQuotes) return value;
     std::string text = "\"";
     for (const char c : value) {

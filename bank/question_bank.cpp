@@ -1,40 +1,36 @@
 #include "bank/question_bank.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <new>
 #include <optional>
 #include <string_view>
-#include <system_error>
 
 #include "bank/bank_connection_string.h"
+#include "bank/bank_schema.h"
 #include "db/db_connection.h"
 #include "db/db_error.h"
 #include "db/db_query.h"
-#include "db/unicode_text.h"
 #include "engine/text/utf8_text.h"
 
 namespace bank {
 
 namespace {
 
-std::filesystem::path pathFromUtf8(const std::string& pathUtf8) {
-    return std::filesystem::path(std::u8string(pathUtf8.begin(), pathUtf8.end()));
-}
-
-bool databaseFileExists(const std::string& pathUtf8) {
-    std::error_code ignored;
-    const std::filesystem::file_status status =
-        std::filesystem::status(pathFromUtf8(pathUtf8), ignored);
-    return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
-}
-
-bool databaseFileReadable(const std::string& pathUtf8) {
-    if (!databaseFileExists(pathUtf8)) return false;
-    std::ifstream file(pathFromUtf8(pathUtf8), std::ios::binary);
-    return file.is_open();
+// Whether opening failed because there is no bank to read, which the program answers with its
+// box rather than an error: no such file, or a folder in its place; for a file the user named,
+// also one that cannot be read at all.
+bool countsAsMissing(const db::Error& error, bool unreadableIsMissing) {
+    switch (error.kind()) {
+        case db::Error::Kind::FileNotFound:
+        case db::Error::Kind::NotAFile:
+            return true;
+        case db::Error::Kind::FileUnreadable:
+            return unreadableIsMissing;
+        case db::Error::Kind::Other:
+            break;
+    }
+    return false;
 }
 
 // A column of the result, found by name on first use and by its index after that: the name
@@ -42,7 +38,8 @@ bool databaseFileReadable(const std::string& pathUtf8) {
 // every row meets the error that fieldByName would raise.
 class ResultColumn {
   public:
-    ResultColumn(const db::Query& query, std::u16string_view name) : query_(query), name_(name) {}
+    ResultColumn(const db::Query& query, BankColumnIndex column)
+        : query_(query), name_(schemaName(kBankColumns[column].name)) {}
 
     db::Field field() { return query_.field(index()); }
     // The stored text, when the value is a Text or Memo that is not null.
@@ -60,7 +57,7 @@ class ResultColumn {
     }
 
     const db::Query& query_;
-    std::u16string_view name_;
+    std::u16string name_;
     std::size_t index_ = 0;
     bool found_ = false;
 };
@@ -115,27 +112,28 @@ void loadBank(const std::string& databasePath, bool unreadableIsMissing,
     questionCount = 0;
 
     db::Connection connection;
-    if (unreadableIsMissing ? !databaseFileReadable(databasePath)
-                            : !databaseFileExists(databasePath)) {
+    connection.setConnectionString(
+        jet::utf16FromUtf8(buildConnectionString(databasePath, password)));
+    try {
+        connection.open();
+    } catch (const db::Error& error) {
+        if (!countsAsMissing(error, unreadableIsMissing)) throw;
         if (boxes.missingFile) boxes.missingFile(databasePath);
         return;
     }
-    connection.setConnectionString(
-        jet::utf16FromUtf8(buildConnectionString(databasePath, password)));
-    connection.open();
 
     {
         db::Query query;  // closed by its destructor on every path out of this block
         query.setConnection(&connection);
-        query.setCommandText(kQuestionsCommand);
+        query.setCommandText(questionsCommand());
         query.open();
 
         // The rows are in memory already, so their count is a true bound, not a stored claim.
         questions.reserve(
             std::min<std::size_t>(query.recordCount(), std::numeric_limits<std::int32_t>::max()));
-        ResultColumn idColumn(query, u"ID");
-        ResultColumn questionColumn(query, u"QUESTION");
-        ResultColumn answerColumn(query, u"ANSWER");
+        ResultColumn idColumn(query, kIdColumn);
+        ResultColumn questionColumn(query, kQuestionColumn);
+        ResultColumn answerColumn(query, kAnswerColumn);
         std::u16string questionKept, answerKept;
         std::int32_t rowsRead = 0;
         query.first();

@@ -11,7 +11,6 @@ namespace bank {
 
 // File name of the bank inside the program's folder.
 inline constexpr const char* kDatabaseFileName = "db21.mdb";
-inline constexpr const char16_t* kQuestionsCommand = u"SELECT * FROM questions ORDER BY ID";
 
 // Reads table questions of `folder` + "db21.mdb" (folder in UTF-8, with its trailing separator)
 // into `questions`, in ascending ID order. A record's ID is the row's ID when it is present, not

@@ -1,10 +1,13 @@
 #include "db/connection_string.h"
 
 #include <array>
+#include <limits>
 
-#include "db/blank.h"
 #include "db/db_error.h"
-#include "db/unicode_text.h"
+#include "engine/text/utf8_text.h"
+#include "system/text/ascii_case.h"
+#include "system/text/blank.h"
+#include "system/text/decimal_integer.h"
 
 namespace db {
 
@@ -25,12 +28,6 @@ constexpr std::array<KnownKey, 4> kKnownKeys{{
     {u"Jet OLEDB:Database Password", Key::Password},
     {u"Locale Identifier", Key::Locale},
 }};
-
-std::u16string_view trimmed(std::u16string_view text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 [[noreturn]] void fail(const std::string& detail) {
     throw Error("连接字符串无效：" + detail + "。");
@@ -72,7 +69,7 @@ class Parser {
             }
         }
         if (!provider || provider->empty()) fail("没有指定提供程序（Provider）");
-        if (!namesEqual(*provider, kJetProvider)) {
+        if (!text::namesEqual(*provider, kJetProvider)) {
             fail("不支持所指定的提供程序，只支持 Microsoft.Jet.OLEDB.4.0");
         }
         if (!dataSource || dataSource->empty()) fail("没有指定数据库文件（Data Source）");
@@ -83,14 +80,14 @@ class Parser {
   private:
     // Moves to the start of the next pair; false at the end of the text.
     bool skipBlanksAndSeparators() {
-        while (pos_ < text_.size() && (isBlank(text_[pos_]) || text_[pos_] == u';')) ++pos_;
+        while (pos_ < text_.size() && (text::isBlank(text_[pos_]) || text_[pos_] == u';')) ++pos_;
         return pos_ < text_.size();
     }
 
     std::u16string_view readKey() {
         const std::size_t start = pos_;
         while (pos_ < text_.size() && text_[pos_] != u'=' && text_[pos_] != u';') ++pos_;
-        const std::u16string_view key = trimmed(text_.substr(start, pos_ - start));
+        const std::u16string_view key = text::trimBlanks(text_.substr(start, pos_ - start));
         if (pos_ >= text_.size() || text_[pos_] != u'=') fail("有一项缺少“=”");
         if (key.empty()) fail("“=”前面缺少关键字");
         ++pos_;  // '='
@@ -98,11 +95,11 @@ class Parser {
     }
 
     std::u16string readValue(std::u16string_view key) {
-        while (pos_ < text_.size() && isBlank(text_[pos_])) ++pos_;
+        while (pos_ < text_.size() && text::isBlank(text_[pos_])) ++pos_;
         if (pos_ < text_.size() && text_[pos_] == u'"') return readQuotedValue(key);
         const std::size_t start = pos_;
         while (pos_ < text_.size() && text_[pos_] != u';') ++pos_;
-        return std::u16string(trimmed(text_.substr(start, pos_ - start)));
+        return std::u16string(text::trimBlanks(text_.substr(start, pos_ - start)));
     }
 
     std::u16string readQuotedValue(std::u16string_view key) {
@@ -120,7 +117,7 @@ class Parser {
                 break;
             }
         }
-        while (pos_ < text_.size() && isBlank(text_[pos_])) ++pos_;
+        while (pos_ < text_.size() && text::isBlank(text_[pos_])) ++pos_;
         if (pos_ < text_.size() && text_[pos_] != u';') {
             fail(quoted(key) + "的值在结束引号后还有多余的字符");
         }
@@ -129,24 +126,16 @@ class Parser {
 
     static const KnownKey* lookUp(std::u16string_view key) {
         for (const KnownKey& known : kKnownKeys) {
-            if (namesEqual(key, known.name)) return &known;
+            if (text::namesEqual(key, known.name)) return &known;
         }
         return nullptr;
     }
 
     static std::uint32_t parseLocale(std::u16string_view value) {
-        std::uint64_t number = 0;
-        bool valid = !value.empty() && value.size() <= 10;
-        for (const char16_t c : value) {
-            if (!valid) break;
-            if (c < u'0' || c > u'9') {
-                valid = false;
-            } else {
-                number = number * 10 + (c - u'0');
-            }
-        }
-        if (!valid || number > 0xFFFFFFFFu) fail("Locale Identifier 的值不是区域标识号");
-        return static_cast<std::uint32_t>(number);
+        const auto number = text::parseDecimal(value, text::Padding::None, text::Sign::NotAllowed,
+                                               0, std::numeric_limits<std::uint32_t>::max());
+        if (!number) fail("Locale Identifier 的值不是区域标识号");
+        return static_cast<std::uint32_t>(*number);
     }
 
     std::u16string_view text_;

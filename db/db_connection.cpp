@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <new>
-#include <system_error>
 
 #include "db/connection_string.h"
 #include "db/file_path.h"
@@ -21,17 +20,11 @@ void Connection::open() {
     const ConnectionSettings settings = parseConnectionString(connectionString_);
     const std::filesystem::path path = pathFromUtf16(settings.dataSource);
     const std::string shownPath = "“" + jet::pathForMessage(path) + "”";
-
-    std::error_code ignored;
-    const std::filesystem::file_status status = std::filesystem::status(path, ignored);
-    if (!std::filesystem::exists(status)) throw Error("找不到数据库文件" + shownPath + "。");
-    if (std::filesystem::is_directory(status)) {
-        throw Error(shownPath + "是文件夹，不是数据库文件。");
-    }
     try {
         database_ = std::make_unique<jet::Database>(jet::Database::open(path, settings.password));
     } catch (const Error&) {
-        throw;  // the engine's own message, already Chinese
+        throw;  // the engine's own message, already Chinese, and its kind: a missing file
+                // is the caller's to answer
     } catch (const std::bad_alloc&) {
         throw Error("内存不足，无法打开数据库文件" + shownPath + "。");
     } catch (const std::exception&) {

@@ -28,7 +28,8 @@ class Connection {
     // password is an error like any other.
     void setConnectionString(const std::u16string& text);
 
-    // Throws db::Error: a bad connection string, a missing file (the message names it), a wrong
+    // Throws db::Error: a bad connection string, a missing file (the message names it, the kind
+    // says which of jet::Error's file kinds it is), a wrong
     // password ("不是有效的密码。"), a damaged or foreign file, or a connection already open.
     void open();
     void close();  // never fails

@@ -6,8 +6,8 @@
 #include "db/row_order.h"
 #include "db/sql_command.h"
 #include "db/table_columns.h"
-#include "db/unicode_text.h"
 #include "engine/jet_database.h"
+#include "engine/text/utf8_text.h"
 
 namespace db {
 
@@ -25,10 +25,6 @@ auto readingTable(const std::u16string& table, Action action) {
     }
 }
 
-bool inOrder(std::int64_t previous, std::int64_t value, bool descending) {
-    return descending ? value <= previous : value >= previous;
-}
-
 // The number of rows when the table's rows are stored in the order `command` asks for, by an
 // integer column without nulls; nothing otherwise, and nothing for a table this pass cannot
 // read, whose fault the reading of the whole table then reports.
@@ -39,14 +35,11 @@ std::optional<std::size_t> rowsInStoredOrder(const jet::Database& database,
         const auto column = findColumn(rows.columns(), *command.orderColumn);
         if (!column || !jet::isInt32Type(rows.columns()[*column].type)) return std::nullopt;
         std::size_t count = 0;
-        std::int64_t previous = 0;
+        InOrder order(command.descending);
         jet::Value value;
         while (rows.nextValueOf(*column, value)) {
             const auto* integer = std::get_if<std::int64_t>(&value);
-            if (!integer || (count > 0 && !inOrder(previous, *integer, command.descending))) {
-                return std::nullopt;
-            }
-            previous = *integer;
+            if (!integer || !order.next(*integer)) return std::nullopt;
             ++count;
         }
         return count;

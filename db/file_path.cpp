@@ -1,7 +1,7 @@
 #include "db/file_path.h"
 
 #include "db/db_error.h"
-#include "db/unicode_text.h"
+#include "engine/text/utf8_text.h"
 
 namespace db {
 
@@ -13,8 +13,7 @@ std::filesystem::path pathFromUtf16(std::u16string_view text) {
     if (!jet::isWellFormedUtf16(text)) {
         throw Error("数据库文件的路径含有无效的 Unicode 字符。");
     }
-    const std::string utf8 = jet::utf8FromUtf16(text);
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+    return jet::pathFromUtf8(jet::utf8FromUtf16(text));
 #endif
 }
 

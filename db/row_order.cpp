@@ -42,12 +42,10 @@ std::optional<std::vector<std::pair<std::int64_t, std::size_t>>> integerKeys(
 // a bank stored by ID. Its order is then the stored one, found without building and sorting keys
 // (which cost as much memory again as the order itself).
 bool integersInOrder(const jet::Table& table, std::size_t column, bool descending) {
-    std::int64_t previous = 0;
+    InOrder order(descending);
     for (std::size_t i = 0; i < table.rowCount(); ++i) {
         const auto integer = table.storedInteger(i, column);  // what value() holds, unbuilt
-        if (!integer) return false;
-        if (i > 0 && (descending ? *integer > previous : *integer < previous)) return false;
-        previous = *integer;
+        if (!integer || !order.next(*integer)) return false;
     }
     return true;
 }

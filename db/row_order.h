@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/jet_table.h"
@@ -33,6 +34,25 @@ class RowOrder {
 
     std::size_t count_ = 0;
     std::vector<std::size_t> rows_;  // empty: stored order
+};
+
+// Integers taken one by one, each checked to keep the asked order after the one before (equal
+// ones keep it): whether a table's rows are stored in the order a query asks for.
+class InOrder {
+  public:
+    explicit InOrder(bool descending) : descending_(descending) {}
+
+    bool next(std::int64_t value) {
+        if (any_ && (descending_ ? value > previous_ : value < previous_)) return false;
+        previous_ = value;
+        any_ = true;
+        return true;
+    }
+
+  private:
+    bool descending_;
+    bool any_ = false;
+    std::int64_t previous_ = 0;
 };
 
 // Row indexes of `table` sorted by the value in `column` (compareValues's order, reversed for

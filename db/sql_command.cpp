@@ -2,9 +2,10 @@
 
 #include <array>
 
-#include "db/blank.h"
 #include "db/db_error.h"
-#include "db/unicode_text.h"
+#include "engine/text/utf8_text.h"
+#include "system/text/ascii_case.h"
+#include "system/text/blank.h"
 
 namespace db {
 
@@ -22,7 +23,7 @@ bool continuesBareName(char16_t c) { return startsBareName(c) || isDigit(c); }
 
 bool isKeyword(std::u16string_view word) {
     for (const std::u16string_view keyword : kKeywords) {
-        if (namesEqual(word, keyword)) return true;
+        if (text::namesEqual(word, keyword)) return true;
     }
     return false;
 }
@@ -68,7 +69,7 @@ class Parser {
     bool atEnd() const { return pos_ >= text_.size(); }
 
     void skipBlanks() {
-        while (!atEnd() && isBlank(text_[pos_])) ++pos_;
+        while (!atEnd() && text::isBlank(text_[pos_])) ++pos_;
     }
 
     // The bare word at the current position, without consuming it.
@@ -85,10 +86,10 @@ class Parser {
         skipBlanks();
         // A keyword stands apart from what precedes it: blanks, "*", a bracketed name or the
         // start of the command.
-        const bool separated = pos_ == 0 || isBlank(text_[pos_ - 1]) || text_[pos_ - 1] == u'*' ||
-                               text_[pos_ - 1] == u']';
+        const bool separated = pos_ == 0 || text::isBlank(text_[pos_ - 1]) ||
+                               text_[pos_ - 1] == u'*' || text_[pos_ - 1] == u']';
         const std::u16string_view word = peekWord();
-        if (separated && namesEqual(word, keyword)) {
+        if (separated && text::namesEqual(word, keyword)) {
             pos_ += word.size();
             return true;
         }
@@ -109,7 +110,7 @@ class Parser {
         if (isKeyword(word)) fail(what + "缺失，或与关键字同名而没有用方括号括起");
         if (word.size() > kMaxNameLength) fail(what + "太长");
         pos_ += word.size();
-        if (!atEnd() && !isBlank(text_[pos_]) && text_[pos_] != u';') {
+        if (!atEnd() && !text::isBlank(text_[pos_]) && text_[pos_] != u';') {
             fail(what + "含有不允许的字符");
         }
         return std::u16string(word);

@@ -1,18 +1,13 @@
 #include "db/table_columns.h"
 
-#include "db/unicode_text.h"
+#include "system/text/ascii_case.h"
 
 namespace db {
 
 std::optional<std::size_t> findColumn(const std::vector<jet::ColumnInfo>& columns,
                                       std::u16string_view name) {
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (columns[i].name == name) return i;
-    }
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (namesEqual(columns[i].name, name)) return i;
-    }
-    return std::nullopt;
+    return text::findName(columns, name,
+                          [](const jet::ColumnInfo& c) -> std::u16string_view { return c.name; });
 }
 
 }  // namespace db

@@ -2,22 +2,25 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <optional>
+#include <span>
 #include <type_traits>
 
 #include "db/db_error.h"
-#include "db/integer_text.h"
-#include "db/numeric_decimal.h"
-#include "db/unicode_text.h"
 #include "engine/date_time.h"
+#include "engine/numeric_decimal.h"
+#include "engine/text/utf8_text.h"
+#include "engine/text/value_text.h"
+#include "system/text/decimal_integer.h"
 
 namespace db {
 
 namespace {
 
 using jet::ColumnType;
+
+constexpr auto kPlain = jet::DecimalFraction::TrailingZerosDropped;
 
 std::u16string ascii(std::string_view text) { return std::u16string(text.begin(), text.end()); }
 
@@ -39,19 +42,6 @@ std::optional<std::int32_t> wholeDoubleToInt32(double value) {
     return static_cast<std::int32_t>(value);
 }
 
-std::string currencyToDecimal(std::int64_t tenThousandths) {
-    // Work on the magnitude as unsigned so that the most negative value has one too.
-    const bool negative = tenThousandths < 0;
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(tenThousandths)
-                                             : static_cast<std::uint64_t>(tenThousandths);
-    std::string text = std::to_string(magnitude / 10000);
-    std::string fraction = std::to_string(magnitude % 10000);
-    fraction.insert(0, 4 - fraction.size(), '0');
-    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-    if (!fraction.empty()) text += "." + fraction;
-    return negative ? "-" + text : text;
-}
-
 template <typename Float>
 std::string floatToDecimal(Float value) {
     if (std::isnan(value)) return "NaN";
@@ -71,17 +61,6 @@ std::string dateTimeToText(double value, const jet::ColumnInfo& column) {
         failText(column, "日期超出范围");
     }
     return jet::formatDateTime(value);
-}
-
-std::string guidToText(const std::vector<std::uint8_t>& bytes) {
-    char buffer[40];
-    // The first three groups are stored little-endian, the last eight bytes as they read.
-    std::snprintf(buffer, sizeof buffer,
-                  "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
-                  bytes[3], bytes[2], bytes[1], bytes[0], bytes[5], bytes[4], bytes[7], bytes[6],
-                  bytes[8], bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14],
-                  bytes[15]);
-    return buffer;
 }
 
 }  // namespace
@@ -111,14 +90,14 @@ std::int32_t valueAsInteger(const jet::Value& value, const jet::ColumnInfo& colu
                 if (!whole) failInteger(column, "不是 32 位范围内的整数");
                 return *whole;
             } else if constexpr (std::is_same_v<T, std::u16string>) {
-                const auto number = parseInt32(v);
+                const auto number = text::parseInt32(v, text::Padding::SpaceOrTab);
                 if (!number) failInteger(column, "文本不是 32 位范围内的整数");
                 return *number;
             } else if constexpr (std::is_same_v<T, std::vector<std::uint8_t>>) {
                 failInteger(column, "二进制数据不是数");
             } else {
                 static_assert(std::is_same_v<T, jet::Numeric>);
-                const auto whole = numericToInt32(v);
+                const auto whole = jet::numericToInt32(v);
                 if (!whole) failInteger(column, "不是 32 位范围内的整数");
                 return *whole;
             }
@@ -135,7 +114,7 @@ std::u16string valueAsText(const jet::Value& value, const jet::ColumnInfo& colum
             } else if constexpr (std::is_same_v<T, bool>) {
                 return v ? u"True" : u"False";
             } else if constexpr (std::is_same_v<T, std::int64_t>) {
-                if (column.type == ColumnType::Currency) return ascii(currencyToDecimal(v));
+                if (column.type == ColumnType::Currency) return ascii(jet::currencyText(v, kPlain));
                 return ascii(std::to_string(v));
             } else if constexpr (std::is_same_v<T, double>) {
                 if (column.type == ColumnType::DateTime) return ascii(dateTimeToText(v, column));
@@ -147,11 +126,13 @@ std::u16string valueAsText(const jet::Value& value, const jet::ColumnInfo& colum
             } else if constexpr (std::is_same_v<T, std::u16string>) {
                 return v;
             } else if constexpr (std::is_same_v<T, std::vector<std::uint8_t>>) {
-                if (column.type == ColumnType::GUID && v.size() == 16) return ascii(guidToText(v));
+                if (column.type == ColumnType::GUID && v.size() == 16) {
+                    return ascii(jet::guidText(std::span<const std::uint8_t, 16>(v.data(), 16)));
+                }
                 failText(column, "二进制数据没有文本形式");
             } else {
                 static_assert(std::is_same_v<T, jet::Numeric>);
-                return ascii(numericToDecimal(v));
+                return ascii(jet::numericToDecimal(v, kPlain));
             }
         },
         value);

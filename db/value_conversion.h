@@ -10,8 +10,9 @@ namespace db {
 
 // A stored value as a 32-bit integer. Byte, Integer and Long convert exactly; Currency, Single,
 // Double and Numeric only when they hold a whole number (no silent rounding); a text only when
-// parseInt32 (integer_text.h) reads it. A null, a Boolean, a date, binary data, a fraction or a
-// number outside 32 bits raises db::Error naming the column.
+// text::parseInt32 (system/text/decimal_integer.h) reads it with spaces and tabs around it. A null,
+// a Boolean, a date, binary data, a fraction or a number outside 32 bits raises db::Error naming
+// the column.
 std::int32_t valueAsInteger(const jet::Value& value, const jet::ColumnInfo& column);
 
 // A stored value as text: a text as stored; integers, Currency, Numeric, Single and Double in

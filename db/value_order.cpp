@@ -4,8 +4,9 @@
 #include <cmath>
 #include <type_traits>
 
-#include "db/numeric_decimal.h"
-#include "db/unicode_text.h"
+#include "engine/numeric_decimal.h"
+#include "engine/text/utf8_text.h"
+#include "system/text/ascii_case.h"
 
 namespace db {
 
@@ -23,7 +24,7 @@ int compareDoubles(double a, double b) {
 
 // Moves the surrogates above U+E000..U+FFFF so that UTF-16 units sort in code point order.
 char16_t codePointOrderKey(char16_t c) {
-    const char16_t folded = foldAsciiCase(c);
+    const char16_t folded = text::foldAsciiCase(c);
     if (folded >= 0xE000) return static_cast<char16_t>(folded - 0x800);
     if (folded >= 0xD800) return static_cast<char16_t>(folded + 0x2000);
     return folded;
@@ -56,7 +57,7 @@ int compareValues(const jet::Value& a, const jet::Value& b) {
             } else if constexpr (std::is_same_v<T, std::u16string>) {
                 return compareTexts(left, right);
             } else if constexpr (std::is_same_v<T, jet::Numeric>) {
-                return compareNumeric(left, right);
+                return jet::compareNumeric(left, right);
             } else {
                 return threeWay(left, right);
             }

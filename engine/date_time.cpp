@@ -27,7 +27,7 @@ void civilFromDays(std::int64_t days, std::int64_t& year, unsigned& month, unsig
 std::string formatDateTime(double days) {
     const double wholeDays = std::trunc(days);
     auto seconds = static_cast<std::int64_t>(std::llround(std::fabs(days - wholeDays) * 86400.0));
-    std::int64_t day1970 = static_cast<std::int64_t>(wholeDays) - 25569;  // 1899-12-30
+    std::int64_t day1970 = static_cast<std::int64_t>(wholeDays) - kUnixEpochInJetDays;
     if (seconds >= 86400) {
         seconds -= 86400;
         day1970 += 1;

@@ -23,16 +23,20 @@ struct OpenedFile {
 
 // Everything opening does, in order: header, password, page decoding, catalog. The password is
 // checked before any page after the header is looked at.
+// Asked twice: before the header is read, in pages of the smaller format, and again once the
+// header has named the format, whose pages may be larger.
+void requireOnePage(const read::PageSource& pages) {
+    if (pages.pageCount() == 0) {
+        read::throwNotReadable("文件只有 " + std::to_string(pages.fileSize()) + " 字节，不足一页");
+    }
+}
+
 OpenedFile openPages(read::PageSource pages, const std::u16string& password) {
     if (pages.fileSize() == 0) read::throwNotReadable("文件是空的");
-    if (pages.pageCount() == 0) {
-        read::throwNotReadable("文件只有 " + std::to_string(pages.fileSize()) + " 字节，不足一页");
-    }
+    requireOnePage(pages);
     const read::DatabaseHeader header = read::readHeader(pages.headerPage().bytes());
     pages.setFormat(*header.format, header.codePage);
-    if (pages.pageCount() == 0) {
-        read::throwNotReadable("文件只有 " + std::to_string(pages.fileSize()) + " 字节，不足一页");
-    }
+    requireOnePage(pages);
     read::checkPassword(header, password);
     pages.setDatabaseKey(header.databaseKey);
     auto catalog = read::readCatalog(pages);

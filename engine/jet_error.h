@@ -10,7 +10,17 @@ namespace jet {
 // holds a password.
 class Error : public std::runtime_error {
   public:
-    explicit Error(const std::string& message) : std::runtime_error(message) {}
+    // The failures to open a file that a caller may answer in a way of its own (the program shows
+    // its box for a bank it cannot find); every other failure needs only its message.
+    enum class Kind { Other, FileNotFound, NotAFile, FileUnreadable };
+
+    explicit Error(const std::string& message, Kind kind = Kind::Other)
+        : std::runtime_error(message), kind_(kind) {}
+
+    Kind kind() const noexcept { return kind_; }
+
+  private:
+    Kind kind_;
 };
 
 }  // namespace jet

@@ -5,6 +5,7 @@
 #include <memory>
 #include <random>
 
+#include "engine/date_time.h"
 #include "engine/rc4.h"
 #include "engine/text/utf8_text.h"
 #include "engine/write/write_catalog.h"
@@ -25,7 +26,6 @@ constexpr std::uint32_t kGlobalMapPage = 1;
 constexpr std::uint32_t kGlobalMapOwner = 1;
 constexpr std::uint32_t kMapPageOwner = 0;
 constexpr std::size_t kMapRowsPerPage = (kJet4.pageSize - kJet4.dataSlots) / (kUsageMapRowSize + 2);
-constexpr double kUnixEpochInJetDays = 25569.0;  // 1970-01-01 counted from 1899-12-30
 
 double currentJetDate() {
     const auto seconds =

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/little_endian.h"
+
 namespace platform {
 namespace {
 
@@ -27,14 +29,6 @@ constexpr std::uint32_t kRgb = 0;
 constexpr std::uint32_t kRle8 = 1;
 constexpr std::uint32_t kRle4 = 2;
 constexpr std::uint32_t kBitFields = 3;
-
-std::uint32_t U16(const QByteArray& bytes, qsizetype at) {
-    return std::uint32_t(std::uint8_t(bytes[at])) | std::uint32_t(std::uint8_t(bytes[at + 1])) << 8;
-}
-
-std::uint32_t U32(const QByteArray& bytes, qsizetype at) {
-    return U16(bytes, at) | U16(bytes, at + 2) << 16;
-}
 
 bool KnownDepth(std::uint32_t bits) {
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;

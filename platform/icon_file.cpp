@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/little_endian.h"
+
 namespace platform {
 namespace {
 
@@ -20,14 +22,6 @@ constexpr qint64 kLargestIconFile = 16 * 1024 * 1024;
 
 constexpr qsizetype kDirectoryHeaderSize = 6;
 constexpr qsizetype kDirectoryEntrySize = 16;
-
-std::uint32_t U16(const QByteArray& bytes, qsizetype at) {
-    return std::uint32_t(std::uint8_t(bytes[at])) | std::uint32_t(std::uint8_t(bytes[at + 1])) << 8;
-}
-
-std::uint32_t U32(const QByteArray& bytes, qsizetype at) {
-    return U16(bytes, at) | U16(bytes, at + 2) << 16;
-}
 
 // The size an entry of the icon directory announces; 0 stands for 256.
 QSize EntrySize(const QByteArray& bytes, int index) {

@@ -10,6 +10,7 @@
 #include "engine/read/read_row.h"
 #include "engine/read/read_table_def.h"
 #include "engine/read/read_table_scan.h"
+#include "system/text/ascii_case.h"
 
 namespace jet::read {
 
@@ -17,12 +18,6 @@ namespace {
 
 constexpr std::int64_t kSystemFlags = kCatalogFlagSystem | kCatalogFlagHidden;
 
-char16_t foldAscii(char16_t c) { return (c >= u'A' && c <= u'Z') ? c + (u'a' - u'A') : c; }
-
-bool equalIgnoringAsciiCase(const std::u16string& a, const std::u16string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char16_t x, char16_t y) { return foldAscii(x) == foldAscii(y); });
 }
 
 // Index of the catalog column `name` with an acceptable type; nullopt when it is missing.
@@ -30,7 +25,7 @@ std::optional<std::size_t> findColumn(const TableDef& catalog, const std::u16str
                                       bool text) {
     for (std::size_t i = 0; i < catalog.columns.size(); ++i) {
         const ColumnInfo& info = catalog.columns[i].info;
-        if (!equalIgnoringAsciiCase(info.name, name)) continue;
+        if (!text::namesEqual(info.name, name)) continue;
         const bool typeOk = text ? info.type == ColumnType::Text : isInt32Type(info.type);
         if (!typeOk) throwDamagedPage(catalog.page, "：系统表 MSysObjects 的列类型不对");
         return i;
@@ -78,13 +73,9 @@ std::vector<CatalogTable> readCatalog(const PageSource& source) {
 
 const CatalogTable* findTable(const std::vector<CatalogTable>& catalog,
                               const std::u16string& name) {
-    for (const CatalogTable& table : catalog) {
-        if (table.name == name) return &table;
-    }
-    for (const CatalogTable& table : catalog) {
-        if (equalIgnoringAsciiCase(table.name, name)) return &table;
-    }
-    return nullptr;
+    const auto found = text::findName(
+        catalog, name, [](const CatalogTable& table) -> std::u16string_view { return table.name; });
+    return found ? &catalog[*found] : nullptr;
 }
 
 }  // namespace jet::read

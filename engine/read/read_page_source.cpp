@@ -82,13 +82,13 @@ PageSource PageSource::open(const std::filesystem::path& path) {
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (ec || !std::filesystem::exists(status)) {
-        throw Error("找不到数据库文件：" + pathForMessage(path));
+        throw Error("找不到数据库文件：" + pathForMessage(path), Error::Kind::FileNotFound);
     }
     if (!std::filesystem::is_regular_file(status)) {
-        throw Error("数据库路径不是普通文件：" + pathForMessage(path));
+        throw Error("数据库路径不是普通文件：" + pathForMessage(path), Error::Kind::NotAFile);
     }
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) throw Error("无法读取数据库文件：" + pathForMessage(path));
+    if (ec) throw Error("无法读取数据库文件：" + pathForMessage(path), Error::Kind::FileUnreadable);
     if (size > kMaxFileSize) throwTooLarge(size);
 
     auto disk = std::make_unique<Disk>();
@@ -97,7 +97,9 @@ PageSource PageSource::open(const std::filesystem::path& path) {
     // read-only stream takes no write access and no share lock.
     disk->file.rdbuf()->pubsetbuf(nullptr, 0);
     disk->file.open(path, std::ios::in | std::ios::binary);
-    if (!disk->file) throw Error("无法打开数据库文件：" + pathForMessage(path));
+    if (!disk->file) {
+        throw Error("无法打开数据库文件：" + pathForMessage(path), Error::Kind::FileUnreadable);
+    }
     return PageSource(std::move(disk), static_cast<std::size_t>(size));
 }
 

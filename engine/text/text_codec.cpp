@@ -6,6 +6,7 @@
 #include "engine/text/utf16_copy.h"
 #include "engine/text/utf8_text.h"
 #include "system/codepage/code_page.h"
+#include "system/text/utf16_units.h"
 
 namespace jet {
 namespace {
@@ -63,11 +64,11 @@ std::vector<std::uint8_t> encodeText(std::u16string_view text, TextStorage stora
 
 namespace {
 
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-char16_t unitAt(const std::uint8_t* p) { return static_cast<char16_t>(p[0] | (p[1] << 8)); }
+using text::isHighSurrogate;
+using text::isLowSurrogate;
+using text::isSurrogate;
 
-bool isSurrogate(char16_t c) { return (c & 0xF800) == 0xD800; }
+char16_t unitAt(const std::uint8_t* p) { return static_cast<char16_t>(p[0] | (p[1] << 8)); }
 
 }  // namespace
 

@@ -2,16 +2,17 @@
 
 #include <cstdint>
 
+#include "system/text/utf16_units.h"
+
 namespace jet {
 
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-bool isSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+using text::isHighSurrogate;
+using text::isLowSurrogate;
+using text::isSurrogate;
 
 bool isPairAt(std::u16string_view text, std::size_t i) {
     return isHighSurrogate(text[i]) && i + 1 < text.size() && isLowSurrogate(text[i + 1]);
@@ -59,7 +60,7 @@ Utf8Sequence sequenceAt(std::string_view text, std::size_t i) {
         if ((next & 0xC0) != 0x80) return {false, 0, taken};
         cp = (cp << 6) | (next & 0x3F);
     }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {false, 0, 1};
+    if (cp < minimum || cp > 0x10FFFF || isSurrogate(cp)) return {false, 0, 1};
     return {true, cp, length};
 }
 
@@ -144,6 +145,10 @@ bool isWellFormedUtf16(std::u16string_view text) {
         }
     }
     return true;
+}
+
+std::filesystem::path pathFromUtf8(std::string_view text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
 std::string pathForMessage(const std::filesystem::path& path) {

@@ -28,6 +28,10 @@ std::size_t firstInvalidUtf8(std::string_view text);
 // True when `text` holds no unpaired surrogate.
 bool isWellFormedUtf16(std::u16string_view text);
 
+// The file system path a UTF-8 text names (a name typed, given on a command line or built from
+// the program's folder).
+std::filesystem::path pathFromUtf8(std::string_view text);
+
 // A path as UTF-8 text for messages. A POSIX name may hold bytes that are no UTF-8, and a
 // Windows name lone surrogates: those become U+FFFD, so that a message stays valid text.
 std::string pathForMessage(const std::filesystem::path& path);

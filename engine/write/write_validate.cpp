@@ -6,15 +6,14 @@
 #include "engine/jet_format.h"
 #include "engine/text/text_codec.h"
 #include "engine/text/utf8_text.h"
+#include "system/text/ascii_case.h"
 
 namespace jet {
 
 namespace {
 
 std::u16string foldCase(std::u16string name) {
-    for (char16_t& unit : name) {
-        if (unit >= u'A' && unit <= u'Z') unit = static_cast<char16_t>(unit - u'A' + u'a');
-    }
+    for (char16_t& unit : name) unit = text::foldAsciiCase(unit);
     return name;
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "db/connection_string.h"
-#include "db/unicode_text.h"
 #include "engine/text/utf8_text.h"
 
 namespace {

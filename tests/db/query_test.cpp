@@ -5,7 +5,6 @@
 
 #include "db/db_connection.h"
 #include "db/db_query.h"
-#include "db/unicode_text.h"
 #include "engine/text/utf8_text.h"
 #include "tests/support/temp_database.h"
 

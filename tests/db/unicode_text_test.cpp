@@ -1,5 +1,3 @@
-#include "db/unicode_text.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/text/utf8_text.h"
@@ -30,11 +28,5 @@ INSTANTIATE_TEST_SUITE_P(
                     Decoding{"TruncatedAtEnd", "x\xE4\xB8", u"x\uFFFD"},
                     Decoding{"TruncatedBeforeAscii", "\xE4\xB8z", u"\uFFFDz"}),
     [](const testing::TestParamInfo<Decoding>& info) { return std::string(info.param.what); });
-
-TEST(NamesEqual, FoldsAsciiCaseOnly) {
-    EXPECT_TRUE(db::namesEqual(u"Question", u"qUESTION"));
-    EXPECT_FALSE(db::namesEqual(u"Ä", u"ä"));
-    EXPECT_FALSE(db::namesEqual(u"ID", u"ID "));
-}
 
 }  // namespace

@@ -115,7 +115,8 @@ TEST(ReaderOpen, OpensFileFromDiskAndLeavesItUntouched) {
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
 }
 
-TEST(ReaderOpen, MissingFileAndDirectoryAreClearErrors) {
+// The kind lets a caller answer a file that is not there without reading the message.
+TEST(ReaderOpen, MissingFileAndDirectoryAreClearErrorsOfTheirOwnKind) {
     const testsupport::TempFolder folder;
     const auto dir = folder.path();
     try {
@@ -123,8 +124,20 @@ TEST(ReaderOpen, MissingFileAndDirectoryAreClearErrors) {
         FAIL();
     } catch (const jet::Error& e) {
         EXPECT_EQ(std::string(e.what()).rfind("找不到数据库文件：", 0), 0u) << e.what();
+        EXPECT_EQ(e.kind(), jet::Error::Kind::FileNotFound);
     }
-    EXPECT_THROW(jet::Database::open(dir, u""), jet::Error);
+    try {
+        jet::Database::open(dir, u"");
+        FAIL();
+    } catch (const jet::Error& e) {
+        EXPECT_EQ(e.kind(), jet::Error::Kind::NotAFile);
+    }
+    try {
+        jet::Database::fromBytes(std::vector<std::uint8_t>(10), u"");
+        FAIL();
+    } catch (const jet::Error& e) {
+        EXPECT_EQ(e.kind(), jet::Error::Kind::Other);
+    }
 }
 
 TEST(ReaderCatalog, ListsUserTablesAndFindsNamesExactlyThenIgnoringCase) {

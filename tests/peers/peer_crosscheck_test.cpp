@@ -107,7 +107,10 @@ std::string expectedDump(const jet::NewTable& table) {
         view.endRow();
     }
     std::ostringstream out;
-    varnelo::bank_tool::writeTable(out, view);
+    varnelo::bank_tool::DumpWriter writer(out, varnelo::bank_tool::DumpFormat::Tsv);
+    writer.header(view.columns());
+    for (std::size_t r = 0; r < view.rowCount(); ++r) writer.row(view, r);
+    writer.finish();
     return out.str();
 }
 

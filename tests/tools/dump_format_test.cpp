@@ -1,11 +1,12 @@
 // How dump writes each kind of value (banks made by create hold only Long and Memo; other
-// files hold every type).
+// files hold every type), and how its writer escapes texts and nulls in each format.
 
 #include "tools/varnelo-bank/dump_format.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <sstream>
 
 namespace {
 
@@ -32,11 +33,6 @@ std::vector<std::uint8_t> bytes(std::initializer_list<int> list) {
 }
 
 const FieldCase kFieldCases[] = {
-    {"null", jet::Value{}, ColumnType::Memo, "\\N"},
-    {"empty_text", std::u16string(), ColumnType::Text, ""},
-    {"escapes", std::u16string(u"a\\b\tc\nd\re"), ColumnType::Memo, "a\\\\b\\tc\\nd\\re"},
-    {"literal_backslash_n", std::u16string(u"\\N"), ColumnType::Text, "\\\\N"},
-    {"non_bmp", std::u16string(u"\U0001F600"), ColumnType::Text, "\xF0\x9F\x98\x80"},
     {"long_min", std::int64_t{std::numeric_limits<std::int32_t>::min()}, ColumnType::Long,
      "-2147483648"},
     {"byte", std::int64_t{255}, ColumnType::Byte, "255"},
@@ -44,6 +40,7 @@ const FieldCase kFieldCases[] = {
     {"boolean_false", false, ColumnType::Boolean, "0"},
     {"currency", std::int64_t{-12345678}, ColumnType::Currency, "-1234.5678"},
     {"currency_small", std::int64_t{5}, ColumnType::Currency, "0.0005"},
+    {"currency_whole", std::int64_t{120000}, ColumnType::Currency, "12.0000"},
     {"currency_min", std::numeric_limits<std::int64_t>::min(), ColumnType::Currency,
      "-922337203685477.5808"},
     {"double_shortest", 0.1, ColumnType::Double, "0.1"},
@@ -62,10 +59,74 @@ const FieldCase kFieldCases[] = {
      ColumnType::GUID, "{12345678-9ABC-DEF0-0123-456789ABCDEF}"},
     {"numeric_scaled", jet::Numeric{true, {0, 0, 0, 12345}, 2}, ColumnType::Numeric, "-123.45"},
     {"numeric_below_one", jet::Numeric{false, {0, 0, 0, 5}, 3}, ColumnType::Numeric, "0.005"},
+    {"numeric_keeps_scale_digits", jet::Numeric{false, {0, 0, 0, 1200}, 2}, ColumnType::Numeric,
+     "12.00"},
+    {"short_guid_as_hex", bytes({0x01, 0x02}), ColumnType::GUID, "0102"},
     {"numeric_128_bit", jet::Numeric{false, {0, 0, 1, 0}, 0}, ColumnType::Numeric, "4294967296"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DumpField, testing::ValuesIn(kFieldCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A text column and a Long column, every row through DumpWriter as dump writes a table.
+std::string dumped(const std::vector<std::pair<jet::Value, jet::Value>>& rows,
+                   varnelo::bank_tool::DumpFormat format) {
+    jet::Table table(u"T", {{u"NAME\t\"1\"", ColumnType::Memo}, {u"N", ColumnType::Long}});
+    for (const auto& [text, number] : rows) {
+        table.append(0, text);
+        table.append(1, number);
+        table.endRow();
+    }
+    std::ostringstream out;
+    varnelo::bank_tool::DumpWriter writer(out, format);
+    writer.header(table.columns());
+    for (std::size_t r = 0; r < table.rowCount(); ++r) writer.row(table, r);
+    writer.finish();
+    return out.str();
+}
+
+struct TextCase {
+    const char* name;
+    jet::Value text;
+    std::string tsv;  // the field in TSV
+    std::string csv;  // the field in CSV
+};
+
+const TextCase kTextCases[] = {
+    {"null", jet::Value{}, "\\N", ""},
+    {"empty", std::u16string(), "", "\"\""},
+    {"escapes", std::u16string(u"a\\b\tc\nd\re"), "a\\\\b\\tc\\nd\\re", "\"a\\b\tc\nd\re\""},
+    {"literal_backslash_n", std::u16string(u"\\N"), "\\\\N", "\"\\N\""},
+    {"quotes_and_commas", std::u16string(u"say \"hi\", then"), "say \"hi\", then",
+     "\"say \"\"hi\"\", then\""},
+    {"ideographs", std::u16string(u"床前明月光"), "床前明月光", "\"床前明月光\""},
+    {"non_bmp", std::u16string(u"\U0001F600"), "\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
+    {"lone_surrogate", std::u16string(1, char16_t{0xD800}), "\xEF\xBF\xBD", "\"\xEF\xBF\xBD\""},
+};
+
+class DumpText : public testing::TestWithParam<TextCase> {};
+
+TEST_P(DumpText, IsEscapedForEachFormat) {
+    using varnelo::bank_tool::DumpFormat;
+    const std::vector<std::pair<jet::Value, jet::Value>> rows = {
+        {GetParam().text, std::int64_t{7}}};
+    EXPECT_EQ(dumped(rows, DumpFormat::Tsv), "NAME\\t\"1\"\tN\n" + GetParam().tsv + "\t7\n");
+    EXPECT_EQ(dumped(rows, DumpFormat::Csv),
+              "\"NAME\t\"\"1\"\"\",\"N\"\r\n" + GetParam().csv + ",7\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DumpText, testing::ValuesIn(kTextCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Texts far larger than the writer's buffer come out whole, each in its place.
+TEST(DumpWriter, TextsLongerThanItsBufferComeOutWhole) {
+    using varnelo::bank_tool::DumpFormat;
+    const std::u16string big(100 * 1024, u'诗');
+    std::string bigUtf8;
+    for (std::size_t i = 0; i < big.size(); ++i) bigUtf8 += "诗";
+    const std::vector<std::pair<jet::Value, jet::Value>> rows = {
+        {big, std::int64_t{1}}, {std::u16string(u"\t"), jet::Value{}}};
+    EXPECT_EQ(dumped(rows, DumpFormat::Tsv), "NAME\\t\"1\"\tN\n" + bigUtf8 + "\t1\n\\t\t\\N\n");
+}
 
 }  // namespace

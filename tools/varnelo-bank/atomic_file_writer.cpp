@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/jet_error.h"
+#include "engine/text/utf8_text.h"
 #include "tools/varnelo-bank/message_text.h"
 
 #ifdef _WIN32
@@ -28,10 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string shown(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return escapeUntrusted(std::string(text.begin(), text.end()));
-}
+std::string shown(const fs::path& path) { return escapeUntrusted(jet::pathForMessage(path)); }
 
 [[noreturn]] void failExisting(const fs::path& target) {
     throw jet::Error("文件已存在：" + shown(target) + "（要覆盖请加 --force）。");

@@ -7,10 +7,12 @@
 #include <string_view>
 
 #include "bank/question_bank.h"
-#include "db/blank.h"
 #include "db/db_error.h"
+#include "engine/text/printable_text.h"
 #include "engine/text/utf8_text.h"
 #include "quiz/text_limits.h"
+#include "system/text/blank.h"
+#include "system/text/control_character.h"
 #include "tools/varnelo-bank/message_text.h"
 
 namespace varnelo::bank_tool {
@@ -19,17 +21,16 @@ namespace {
 
 // A text the window shows as nothing: blanks only, the ideographic space of a Chinese text
 // included, which no parser treats as a blank.
-bool looksEmpty(std::u16string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char16_t c) { return db::isBlank(c) || c == u'\u3000'; });
+bool looksEmpty(std::u16string_view shown) {
+    return text::trimmed(shown, [](char32_t c) { return text::isBlank(c) || c == U'\u3000'; })
+        .empty();
 }
 
 // The first control character other than tab, line feed and carriage return (C0, DEL or C1):
 // the window shows it as a box or nothing, a terminal may act on it.
 std::optional<char16_t> controlCharacterIn(std::u16string_view text) {
     for (const char16_t unit : text) {
-        if ((unit < 0x20 && unit != u'\t' && unit != u'\n' && unit != u'\r') ||
-            (unit >= 0x7F && unit <= 0x9F)) {
+        if (text::isControlCharacter(unit) && unit != u'\t' && unit != u'\n' && unit != u'\r') {
             return unit;
         }
     }
@@ -48,7 +49,7 @@ void checkText(std::vector<std::string>& problems, const std::string& where, std
     const std::u16string wide = jet::utf16FromUtf8(text);
     if (looksEmpty(wide)) problems.push_back(where + "：" + what + "为空。");
     if (const auto control = controlCharacterIn(wide)) {
-        problems.push_back(where + "：" + what + "含有控制字符 " + hexEscape(*control) +
+        problems.push_back(where + "：" + what + "含有控制字符 " + jet::hexEscape(*control) +
                            "（制表符、换行、回车以外）。");
     }
     if (const std::size_t n = characterCount(text); n > maxCharacters) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <optional>
 
+#include "bank/bank_schema.h"
 #include "engine/jet_database.h"
 #include "engine/jet_error.h"
 #include "engine/jet_writer.h"
@@ -39,13 +40,9 @@ struct Failure {
     std::string message;
 };
 
-fs::path toPath(const std::string& utf8) {
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
 // The first line of a password file, read no further than a password line can reach.
 std::string readPasswordLine(const std::string& name) {
-    std::ifstream file(toPath(name), std::ios::binary);
+    std::ifstream file(jet::pathFromUtf8(name), std::ios::binary);
     const std::string shown = escapeUntrusted(name);
     if (!file) throw Failure{kExitBadInput, "无法打开密码文件：" + shown};
     std::string line;
@@ -58,7 +55,7 @@ std::string readPasswordLine(const std::string& name) {
         line.push_back(c);
     }
     if (file.bad()) throw Failure{kExitBadInput, "无法读取密码文件：" + shown};
-    if (line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+    if (line.starts_with(kUtf8Bom)) line.erase(0, kUtf8Bom.size());
     if (line.ends_with('\r')) line.pop_back();
     return line;
 }
@@ -98,23 +95,19 @@ std::optional<BuiltBank> buildBank(const CommandLine& command, Streams streams,
     std::ifstream file;
     const bool fromFile = command.input && *command.input != "-";
     if (fromFile) {
-        file.open(toPath(*command.input), std::ios::binary);
+        file.open(jet::pathFromUtf8(*command.input), std::ios::binary);
         if (!file) {
             throw Failure{kExitBadInput, "无法打开输入文件：" + escapeUntrusted(*command.input)};
         }
     }
-    const jet::NewTable definition{u"questions",
-                                   {{u"ID", jet::ColumnType::Long},
-                                    {u"QUESTION", jet::ColumnType::Memo},
-                                    {u"ANSWER", jet::ColumnType::Memo}},
-                                   {}};
+    const jet::NewTable definition = bank::questionsTableDefinition();
     std::optional<jet::DatabaseBuilder> builder;
     InputText text(fromFile ? file : streams.in, fromFile, encodingChoice(command));
     const auto addRow = [&](BankRow&& row) {
-        std::array<jet::Value, 3> values;
-        if (row.id) values[0] = static_cast<std::int64_t>(*row.id);
-        if (row.question) values[1] = std::move(*row.question);
-        if (row.answer) values[2] = std::move(*row.answer);
+        std::array<jet::Value, bank::kBankColumnCount> values;
+        if (row.id) values[bank::kIdColumn] = static_cast<std::int64_t>(*row.id);
+        if (row.question) values[bank::kQuestionColumn] = std::move(*row.question);
+        if (row.answer) values[bank::kAnswerColumn] = std::move(*row.answer);
         builder->addRow(values);
     };
     std::vector<InputProblem> problems;
@@ -152,7 +145,7 @@ std::optional<BuiltBank> buildBank(const CommandLine& command, Streams streams,
 int create(const CommandLine& command, Streams streams) {
     jet::WriteOptions options;
     options.password = resolvePassword(command);
-    const fs::path target = toPath(command.file);
+    const fs::path target = jet::pathFromUtf8(command.file);
     const std::string shownTarget = escapeUntrusted(command.file);
     std::error_code ec;
     if (!command.force && fs::exists(target, ec)) {
@@ -175,7 +168,7 @@ int create(const CommandLine& command, Streams streams) {
 jet::Database openDatabase(const CommandLine& command) {
     const std::u16string password = resolvePassword(command);
     try {
-        return jet::Database::open(toPath(command.file), password);
+        return jet::Database::open(jet::pathFromUtf8(command.file), password);
     } catch (const jet::Error& e) {
         throw Failure{kExitBadInput, "无法打开 " + escapeUntrusted(command.file) + "：" + e.what()};
     }

@@ -2,11 +2,13 @@
 
 #include <array>
 
-#include "db/blank.h"
-#include "db/integer_text.h"
+#include "bank/bank_schema.h"
 #include "engine/jet_error.h"
 #include "engine/text/text_codec.h"
 #include "engine/text/utf8_text.h"
+#include "system/text/ascii_case.h"
+#include "system/text/blank.h"
+#include "system/text/decimal_integer.h"
 #include "tools/varnelo-bank/message_text.h"
 #include "tools/varnelo-bank/tsv_escapes.h"
 
@@ -17,8 +19,8 @@ namespace {
 // A field may hold a Memo's text in UTF-8 (at most three bytes a UTF-16 unit) and a little more.
 constexpr std::size_t kMaxFieldBytes = 3 * kMaxTextUnits + 1024;
 
-enum Column : std::size_t { kId, kQuestion, kAnswer, kColumnCount };
-constexpr std::array<std::string_view, kColumnCount> kColumnNames = {"ID", "QUESTION", "ANSWER"};
+using bank::kBankColumnCount;
+using bank::kBankColumns;
 
 struct Field {
     std::string text;
@@ -161,40 +163,26 @@ class RecordReader {
     std::size_t line_ = 0;
 };
 
-std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && db::isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && db::isBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 // Which field holds which column; reports what is wrong with the header line.
-std::optional<std::array<std::size_t, kColumnCount>> readHeader(
+std::optional<std::array<std::size_t, kBankColumnCount>> readHeader(
     const Record& record, std::vector<InputProblem>& problems) {
     constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
-    std::array<std::size_t, kColumnCount> fieldOf;
+    std::array<std::size_t, kBankColumnCount> fieldOf;
     fieldOf.fill(kAbsent);
     std::vector<InputProblem> found;
     bool anyKnown = false;
     for (std::size_t f = 0; f < record.fields.size(); ++f) {
-        const std::string_view name = trimBlanks(record.fields[f].text);
+        const std::string_view name = text::trimBlanks(record.fields[f].text);
         std::size_t column = 0;
-        while (column < kColumnCount && !equalsIgnoringCase(name, kColumnNames[column])) ++column;
-        if (column == kColumnCount) {
+        while (column < kBankColumnCount && !text::namesEqual(name, kBankColumns[column].name))
+            ++column;
+        if (column == kBankColumnCount) {
             found.push_back({1, "标题行有未知的列" + quoteUntrusted(name) +
                                     "（只能是 ID、QUESTION、ANSWER）。"});
         } else if (fieldOf[column] != kAbsent) {
             anyKnown = true;
             found.push_back(
-                {1, "标题行的列 " + std::string(kColumnNames[column]) + " 出现了两次。"});
+                {1, "标题行的列 " + std::string(kBankColumns[column].name) + " 出现了两次。"});
         } else {
             anyKnown = true;
             fieldOf[column] = f;
@@ -206,9 +194,9 @@ std::optional<std::array<std::size_t, kColumnCount>> readHeader(
              "第一行必须是标题行 ID,QUESTION,ANSWER（列的顺序不限，用逗号、分号或制表符分隔）。"});
         return std::nullopt;
     }
-    for (std::size_t column = 0; column < kColumnCount; ++column) {
+    for (std::size_t column = 0; column < kBankColumnCount; ++column) {
         if (fieldOf[column] == kAbsent) {
-            found.push_back({1, "标题行缺少列 " + std::string(kColumnNames[column]) + "。"});
+            found.push_back({1, "标题行缺少列 " + std::string(kBankColumns[column].name) + "。"});
         }
     }
     if (!found.empty()) {
@@ -245,12 +233,12 @@ bool isBlankLine(const Record& record) {
 
 class RowBuilder {
   public:
-    RowBuilder(bool tsv, const std::array<std::size_t, kColumnCount>& fieldOf,
+    RowBuilder(bool tsv, const std::array<std::size_t, kBankColumnCount>& fieldOf,
                std::vector<InputProblem>& problems)
         : tsv_(tsv), fieldOf_(fieldOf), problems_(problems) {}
 
     std::optional<BankRow> build(const Record& record) {
-        if (record.fields.size() != kColumnCount) {
+        if (record.fields.size() != kBankColumnCount) {
             problem(record, "应有 3 个字段（ID、QUESTION、ANSWER），实际有 " +
                                 std::to_string(record.fields.size()) + " 个。");
             return std::nullopt;
@@ -258,13 +246,13 @@ class RowBuilder {
         BankRow row;
         row.line = record.line;
         ok_ = true;
-        const Field& id = record.fields[fieldOf_[kId]];
-        if (!isNull(id) && !trimBlanks(id.text).empty()) {
-            row.id = db::parseInt32(jet::utf16FromUtf8(id.text));
+        const Field& id = record.fields[fieldOf_[bank::kIdColumn]];
+        if (!isNull(id) && !text::trimBlanks(id.text).empty()) {
+            row.id = text::parseInt32(id.text, text::Padding::SpaceOrTab);
             if (!row.id) problem(record, "ID" + quoteUntrusted(id.text) + "不是 32 位整数。");
         }
-        row.question = text(record, kQuestion);
-        row.answer = text(record, kAnswer);
+        row.question = text(record, bank::kQuestionColumn);
+        row.answer = text(record, bank::kAnswerColumn);
         if (!ok_) return std::nullopt;
         return row;
     }
@@ -274,10 +262,10 @@ class RowBuilder {
         return tsv_ ? field.text == kTsvNull : field.text.empty() && !field.quoted;
     }
 
-    std::optional<std::u16string> text(const Record& record, Column column) {
+    std::optional<std::u16string> text(const Record& record, bank::BankColumnIndex column) {
         const Field& field = record.fields[fieldOf_[column]];
         if (isNull(field)) return std::nullopt;
-        const std::string name(kColumnNames[column]);
+        const std::string name(kBankColumns[column].name);
         std::string unescaped;
         if (tsv_) {
             std::string badEscape;
@@ -315,7 +303,7 @@ class RowBuilder {
     }
 
     bool tsv_;
-    std::array<std::size_t, kColumnCount> fieldOf_;
+    std::array<std::size_t, kBankColumnCount> fieldOf_;
     std::vector<InputProblem>& problems_;
     bool ok_ = true;
 };

@@ -17,12 +17,10 @@ namespace varnelo::bank_tool {
 // null as an empty unquoted field, so that an empty text ("") stays apart from it.
 enum class DumpFormat { Tsv, Csv };
 
-// Escapes a UTF-8 text for one TSV field: backslash, tab, newline and carriage return.
-std::string escapeField(std::string_view text);
-
-// One value as a TSV field: \N for null, integers in decimal, Single and Double in their
-// shortest round-trip form, Currency with four decimals, DateTime as YYYY-MM-DD HH:MM:SS,
-// Boolean as 1/0, binary as upper-case hex, GUID in braces, texts escaped.
+// One value that is neither null nor a text (DumpWriter writes those) as a field: integers in
+// decimal, Single and Double in their shortest round-trip form, Currency with four decimals,
+// DateTime as YYYY-MM-DD HH:MM:SS, Boolean as 1/0, binary as upper-case hex, GUID in braces. None
+// of these holds a separator, quote or line break, so they need no escaping in either format.
 std::string formatField(const jet::Value& value, jet::ColumnType type);
 
 // Thrown when the output cannot be written (a full disk, a closed pipe).
@@ -58,9 +56,7 @@ class DumpWriter {
     DumpFormat format_;
     std::array<char, 64 * 1024> buffer_;
     std::size_t used_ = 0;
+    std::vector<char> utf8_;  // the text being written, before its escaping
 };
-
-// The header line, then one line per row in stored order.
-void writeTable(std::ostream& out, const jet::Table& table, DumpFormat format = DumpFormat::Tsv);
 
 }  // namespace varnelo::bank_tool

@@ -4,6 +4,7 @@
 
 #include "engine/text/utf8_text.h"
 #include "system/codepage/code_page.h"
+#include "tools/varnelo-bank/utf8.h"
 
 namespace varnelo::bank_tool {
 
@@ -12,7 +13,6 @@ namespace {
 // Bytes read at a time, and about the size of the text converted at once.
 constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
 
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 constexpr std::string_view kGb18030Bom = "\x84\x31\x95\x33";
@@ -130,6 +130,14 @@ void InputText::restartAsGb18030() {
     linesDecoded_ = 0;
 }
 
+std::size_t InputText::unitBytes() const { return isUtf16(encoding_) ? 2 : 1; }
+
+bool InputText::lineFeedAt(std::string_view bytes, std::size_t i) const {
+    if (!isUtf16(encoding_)) return bytes[i] == '\n';
+    const std::size_t lowByte = encoding_ == Encoding::Utf16Be ? 1 : 0;
+    return bytes[i + lowByte] == '\n' && bytes[i + 1 - lowByte] == '\0';
+}
+
 // Where the last complete line of raw_ ends (after its line feed), looking only at the bytes
 // from `from` on; `found` when there is none there.
 std::size_t InputText::lastLineEnd(std::size_t from, std::size_t found) const {
@@ -137,11 +145,9 @@ std::size_t InputText::lastLineEnd(std::size_t from, std::size_t found) const {
         const std::size_t at = std::string_view(raw_).substr(from).rfind('\n');
         return at == std::string_view::npos ? found : from + at + 1;
     }
-    const std::string_view lineFeed =
-        encoding_ == Encoding::Utf16Le ? std::string_view("\n\0", 2) : std::string_view("\0\n", 2);
     for (std::size_t at = raw_.size() & ~std::size_t{1};
          at >= 2 && at - 2 >= (from & ~std::size_t{1}); at -= 2) {
-        if (std::string_view(raw_).substr(at - 2, 2) == lineFeed) return at;
+        if (lineFeedAt(raw_, at - 2)) return at;
     }
     return found;
 }
@@ -180,10 +186,8 @@ std::size_t InputText::lineOfOffset(std::string_view bytes, std::size_t offset) 
                static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + offset, '\n'));
     }
     std::size_t line = 1;
-    const std::size_t step = isUtf16(encoding_) ? 2 : 1;
-    const std::size_t lowByte = encoding_ == Encoding::Utf16Be ? 1 : 0;
-    for (std::size_t i = 0; i + step <= offset; i += step) {
-        if (bytes[i + lowByte] == '\n' && (step == 1 || bytes[i + 1 - lowByte] == '\0')) ++line;
+    for (std::size_t i = 0; i + 2 <= offset; i += 2) {
+        if (lineFeedAt(bytes, i)) ++line;
     }
     return line;
 }
@@ -196,11 +200,9 @@ void InputText::failInvalid(std::string_view bytes) {
     } else {
         // Convert line by line until one fails; only ever done once, to name the line.
         std::size_t from = 0;
-        const std::size_t step = isUtf16(encoding_) ? 2 : 1;
-        const std::size_t lowByte = encoding_ == Encoding::Utf16Be ? 1 : 0;
+        const std::size_t step = unitBytes();
         for (std::size_t i = 0; i + step <= bytes.size(); i += step) {
-            const bool lineFeed =
-                bytes[i + lowByte] == '\n' && (step == 1 || bytes[i + 1 - lowByte] == '\0');
+            const bool lineFeed = lineFeedAt(bytes, i);
             if (!lineFeed && i + 2 * step <= bytes.size()) continue;
             const std::size_t end = lineFeed ? i + step : bytes.size();
             if (!codepage::toUtf8(bytes.substr(from, end - from), codePageOf(encoding_))) {

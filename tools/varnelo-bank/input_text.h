@@ -56,6 +56,10 @@ class InputText {
     std::size_t lastLineEnd(std::size_t from, std::size_t found) const;
     void decode(std::string_view bytes);
     std::size_t lineOfOffset(std::string_view bytes, std::size_t offset) const;
+    // Bytes per code unit of the input's encoding (two in UTF-16, one in the others, whose
+    // line feed is one byte of its own), and whether the unit at byte `i` is a line feed.
+    std::size_t unitBytes() const;
+    bool lineFeedAt(std::string_view bytes, std::size_t i) const;
     [[noreturn]] void failInvalid(std::string_view bytes);
 
     std::istream& in_;

@@ -17,7 +17,4 @@ std::string escapeUntrusted(std::string_view text);
 // escaped as escapeUntrusted does, but never cut.
 std::string escapeMessage(std::string_view text);
 
-// \xHH for a byte or a control character below U+0100.
-std::string hexEscape(unsigned value);
-
 }  // namespace varnelo::bank_tool

@@ -1,16 +1,16 @@
-#include "db/numeric_decimal.h"
+#include "engine/numeric_decimal.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 
-namespace db {
+namespace jet {
 
 namespace {
 
 using Magnitude = std::array<std::uint32_t, 4>;  // most significant word first
 
-Magnitude magnitudeOf(const jet::Numeric& value) {
+Magnitude magnitudeOf(const Numeric& value) {
     return {value.words[0], value.words[1], value.words[2], value.words[3]};
 }
 
@@ -31,22 +31,26 @@ unsigned divideBy10(Magnitude& m) {
 
 }  // namespace
 
-std::string numericToDecimal(const jet::Numeric& value) {
+std::string numericToDecimal(const Numeric& value, DecimalFraction fraction) {
     Magnitude m = magnitudeOf(value);
     std::string digits;  // least significant first
     while (!isZero(m)) digits.push_back(static_cast<char>('0' + divideBy10(m)));
     // Enough digits for at least one before the point.
     while (digits.size() <= value.scale) digits.push_back('0');
-    std::string fraction(digits.rend() - value.scale, digits.rend());
+    std::string fractionDigits(digits.rend() - value.scale, digits.rend());
     std::string whole(digits.rbegin(), digits.rend() - value.scale);
-    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    if (fraction == DecimalFraction::TrailingZerosDropped) {
+        while (!fractionDigits.empty() && fractionDigits.back() == '0') fractionDigits.pop_back();
+    }
     std::string text = whole;
-    if (!fraction.empty()) text += "." + fraction;
-    if (value.negative && text != "0") text.insert(text.begin(), '-');
+    if (!fractionDigits.empty()) text += "." + fractionDigits;
+    if (value.negative && (fraction == DecimalFraction::AllDigits || text != "0")) {
+        text.insert(text.begin(), '-');
+    }
     return text;
 }
 
-std::optional<std::int32_t> numericToInt32(const jet::Numeric& value) {
+std::optional<std::int32_t> numericToInt32(const Numeric& value) {
     Magnitude m = magnitudeOf(value);
     for (unsigned i = 0; i < value.scale; ++i) {
         if (divideBy10(m) != 0) return std::nullopt;
@@ -57,7 +61,7 @@ std::optional<std::int32_t> numericToInt32(const jet::Numeric& value) {
     return static_cast<std::int32_t>(whole);
 }
 
-int compareNumeric(const jet::Numeric& a, const jet::Numeric& b) {
+int compareNumeric(const Numeric& a, const Numeric& b) {
     const Magnitude ma = magnitudeOf(a);
     const Magnitude mb = magnitudeOf(b);
     // A negative zero is zero.
@@ -68,4 +72,4 @@ int compareNumeric(const jet::Numeric& a, const jet::Numeric& b) {
     return signA < 0 ? -byMagnitude : byMagnitude;
 }
 
-}  // namespace db
+}  // namespace jet
