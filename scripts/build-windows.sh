@@ -3,8 +3,9 @@
 # statically linked with Qt), varnelo-bank.exe, the libraries below them and the tests. The
 # window needs Qt for Windows, which scripts/build-qt-windows.sh builds once per machine:
 #
-#   scripts/build-windows.sh            the window too when that Qt is already built
-#   scripts/build-windows.sh --with-qt  builds that Qt first when it is missing (half an hour)
+#   scripts/build-windows.sh               the window too when that Qt is already built
+#   scripts/build-windows.sh --with-qt     builds that Qt first when it is missing (half an hour)
+#   scripts/build-windows.sh --without-qt  everything below the window only
 #
 # Windows programs the build runs (the shipped bank, test discovery) run under wine, headless,
 # in a wine prefix inside build-windows/. Installs mingw-w64, wine and GoogleTest's sources from
@@ -15,8 +16,9 @@ cd "$(dirname "$0")/.."
 with_qt=no
 case "${1:-}" in
     --with-qt) with_qt=yes ;;
+    --without-qt) with_qt=never ;;
     "") ;;
-    *) echo "用法：$0 [--with-qt]" >&2; exit 2 ;;
+    *) echo "用法：$0 [--with-qt | --without-qt]" >&2; exit 2 ;;
 esac
 
 build=build-windows
@@ -28,6 +30,8 @@ scripts/install-packages.sh "${packages[@]}"
 qt_prefix=
 if [ "$with_qt" = yes ]; then
     qt_prefix=$(scripts/build-qt-windows.sh | tail -n 1)
+elif [ "$with_qt" = never ]; then
+    qt_prefix=
 else
     qt_prefix=$(scripts/build-qt-windows.sh --if-built || true)
 fi
@@ -66,6 +70,14 @@ if [ -n "$qt_prefix" ]; then
 else
     echo "Qt for Windows is not built: building without the window (scripts/build-windows.sh --with-qt builds it)."
     qt_args=(-DVARNELO_WITH_QT=OFF -DCMAKE_TOOLCHAIN_FILE="$toolchain")
+fi
+
+# A build folder configured with another toolchain (another Qt, or none) starts afresh: CMake
+# keeps the first toolchain of a build folder for good.
+mkdir -p "$build"
+if [ "$(cat "$build/toolchain-used" 2>/dev/null)" != "${qt_args[*]}" ]; then
+    rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+    echo "${qt_args[*]}" >"$build/toolchain-used"
 fi
 
 cmake -S . -B "$build" "${qt_args[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -2,13 +2,19 @@
 # Builds the Windows programs, the window included (scripts/build-windows.sh --with-qt, which
 # builds Qt for Windows first when it is missing), and runs their test suite under wine: the
 # window tests on Qt's offscreen platform, and the installer's whole path on a private Xvfb.
-# Extra arguments go to ctest, e.g. scripts/test-windows.sh -R engine_
+# With --without-qt first, only what lies below the window is built and tested. Other
+# arguments go to ctest, e.g. scripts/test-windows.sh -R engine_
 set -euo pipefail
 cd "$(dirname "$0")/.."
+qt_choice=--with-qt
+if [ "${1:-}" = "--without-qt" ]; then
+    qt_choice=--without-qt
+    shift
+fi
 
 # The installer and its test: NSIS, a private X server, xdotool and ImageMagick's screenshots.
 scripts/install-packages.sh nsis xvfb xdotool x11-utils imagemagick binutils
-scripts/build-windows.sh --with-qt
+scripts/build-windows.sh "$qt_choice"
 
 source scripts/wine-environment.sh
 # One wine server and one set of wine's own background services for the whole run, stopped at

@@ -18,8 +18,6 @@ namespace {
 
 constexpr std::int64_t kSystemFlags = kCatalogFlagSystem | kCatalogFlagHidden;
 
-}
-
 // Index of the catalog column `name` with an acceptable type; nullopt when it is missing.
 std::optional<std::size_t> findColumn(const TableDef& catalog, const std::u16string& name,
                                       bool text) {

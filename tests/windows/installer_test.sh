@@ -70,7 +70,11 @@ strings -a -el "$menu/唐诗三百首.lnk" | grep -qi 'banks\\tang300.mdb' ||
     fail "the shortcut 唐诗三百首 does not open banks\\tang300.mdb"
 echo "bank shortcuts: 唐诗三百首, 宋词三百首, 千家诗"
 entry=$(wine reg query "$key" 2>/dev/null | tr -d '\r')
-for value in "DisplayName.*Varnelo诗词问答" "Publisher.*The Varnelo authors" "DisplayVersion.*[0-9]\.[0-9]" \
+# reg prints through the console's code page, which wine gives no Chinese: the name is read
+# from the registry file, where wine writes it with \x escapes.
+grep -q '"DisplayName"="Varnelo\\x8bd7\\x8bcd\\x95ee\\x7b54"' "$WINEPREFIX/system.reg" ||
+    fail "uninstall entry: DisplayName is not Varnelo诗词问答"
+for value in "DisplayName.*Varnelo" "Publisher.*The Varnelo authors" "DisplayVersion.*[0-9]\.[0-9]" \
     "DisplayIcon.*varnelo.exe" "UninstallString.*Uninstall.exe"; do
     grep -q "$value" <<<"$entry" || fail "uninstall entry lacks $value: $entry"
 done
