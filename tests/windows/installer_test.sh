@@ -115,6 +115,11 @@ press() {
     sleep 1.5
 }
 shot() { import -window "$1" "$2"; }
+# Ends every program of the test's wine prefix.
+end_programs() {
+    wineserver -k
+    wineserver -w 2>/dev/null || true
+}
 colours() { convert "$1" -format %k info:; }
 differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true; }
 
@@ -139,8 +144,7 @@ shot "$main" "$work/next.png"
 changed_next=$(differing_pixels "$work/answer.png" "$work/next.png")
 [ "$changed_next" -gt 100 ] || fail "Right changed $changed_next pixels"
 echo "Space changed $changed pixels, Right $changed_next"
-wineserver -k
-wineserver -w 2>/dev/null || true
+end_programs
 
 # --- A folder without a bank ------------------------------------------------------------------
 alone="$drive_c/没有题库"
@@ -149,8 +153,7 @@ cp "$installed/varnelo.exe" "$alone/"
 (cd "$alone" && wine ./varnelo.exe >/dev/null 2>&1 &)
 window_named "错误" >/dev/null || fail "no box titled 错误 without a bank"
 echo "without a bank: the 错误 box"
-wineserver -k
-wineserver -w 2>/dev/null || true
+end_programs
 
 # --- A bank given on the command line, in a folder with a Chinese name and a space -------------
 own="$drive_c/我的 题库"
@@ -163,8 +166,7 @@ if xdotool search --onlyvisible --name '^错误$' >/dev/null 2>&1; then
     fail "the bank C:\\我的 题库\\唐诗 宋词.mdb gave the 错误 box"
 fi
 echo "bank argument in a Chinese folder: window, no error box"
-wineserver -k
-wineserver -w 2>/dev/null || true
+end_programs
 
 # --- Uninstall ---------------------------------------------------------------------------------
 wine "$installed/Uninstall.exe" /S >/dev/null 2>&1
