@@ -24,17 +24,14 @@ esac
 build=build-windows
 toolchain=$PWD/cmake/toolchain-mingw-w64.cmake
 
-packages=(cmake make ninja-build ccache g++-mingw-w64-x86-64-posix wine wine64 googletest)
+packages=(cmake make ccache g++-mingw-w64-x86-64-posix wine wine64 googletest)
 scripts/install-packages.sh "${packages[@]}"
 
 qt_prefix=
-if [ "$with_qt" = yes ]; then
-    qt_prefix=$(scripts/build-qt-windows.sh | tail -n 1)
-elif [ "$with_qt" = never ]; then
-    qt_prefix=
-else
-    qt_prefix=$(scripts/build-qt-windows.sh --if-built || true)
-fi
+case "$with_qt" in
+    yes) qt_prefix=$(scripts/build-qt-windows.sh | tail -n 1) ;;
+    no) qt_prefix=$(scripts/build-qt-windows.sh --if-built || true) ;;
+esac
 
 jobs=$(nproc)
 launcher=()
