@@ -9,7 +9,7 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/little_endian.h"
+#include "system/byteorder/byte_order.h"
 
 namespace platform {
 namespace {
@@ -52,9 +52,10 @@ std::optional<BitmapLayout> CompleteLayout(const QByteArray& head, std::int64_t 
     if (bytes.size() < kFileHeaderSize + 4 || bytes[0] != 'B' || bytes[1] != 'M') {
         return std::nullopt;
     }
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
     BitmapLayout layout;
-    layout.pixelOffset = U32(bytes, 10);
-    const std::int64_t headerSize = U32(bytes, kFileHeaderSize);
+    layout.pixelOffset = byteorder::loadU32(data + 10);
+    const std::int64_t headerSize = byteorder::loadU32(data + kFileHeaderSize);
     // Only the fields of the classic 40-byte header are read; later versions extend it.
     if (kFileHeaderSize + headerSize > size ||
         kFileHeaderSize + std::min(headerSize, kInfoHeaderSize) > bytes.size()) {
@@ -63,17 +64,17 @@ std::optional<BitmapLayout> CompleteLayout(const QByteArray& head, std::int64_t 
 
     std::int64_t declaredDataSize = 0;
     if (headerSize == kCoreHeaderSize) {
-        layout.width = U16(bytes, 18);
-        layout.height = U16(bytes, 20);
-        layout.bits = U16(bytes, 24);
+        layout.width = byteorder::loadU16(data + 18);
+        layout.height = byteorder::loadU16(data + 20);
+        layout.bits = byteorder::loadU16(data + 24);
     } else if (headerSize >= kInfoHeaderSize) {
-        layout.width = std::int32_t(U32(bytes, 18));
-        const std::int64_t height = std::int32_t(U32(bytes, 22));
+        layout.width = std::int32_t(byteorder::loadU32(data + 18));
+        const std::int64_t height = std::int32_t(byteorder::loadU32(data + 22));
         layout.topDown = height < 0;
         layout.height = std::abs(height);
-        layout.bits = U16(bytes, 28);
-        layout.compression = U32(bytes, 30);
-        declaredDataSize = U32(bytes, 34);
+        layout.bits = byteorder::loadU16(data + 28);
+        layout.compression = byteorder::loadU32(data + 30);
+        declaredDataSize = byteorder::loadU32(data + 34);
     } else {
         return std::nullopt;
     }

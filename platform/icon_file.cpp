@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/little_endian.h"
+#include "system/byteorder/byte_order.h"
 
 namespace platform {
 namespace {
@@ -41,13 +41,15 @@ QSize EntrySize(const QByteArray& bytes, int index) {
 QImage DecodeAlphaBitmapEntry(const QByteArray& bytes, int index) {
     constexpr qint64 kInfoHeaderSize = 40;
     const qsizetype entry = kDirectoryHeaderSize + index * kDirectoryEntrySize;
-    const qint64 length = U32(bytes, entry + 8);
-    const qint64 offset = U32(bytes, entry + 12);  // inside the file: IconDirectoryComplete
-    if (length < kInfoHeaderSize || U32(bytes, offset) != kInfoHeaderSize) return {};
-    const qint64 width = qint32(U32(bytes, offset + 4));
-    const qint64 doubleHeight = qint32(U32(bytes, offset + 8));
-    const std::uint32_t bits = U16(bytes, offset + 14);
-    const std::uint32_t compression = U32(bytes, offset + 16);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    const qint64 length = byteorder::loadU32(data + entry + 8);
+    // Inside the file: IconDirectoryComplete has checked every entry.
+    const qint64 offset = byteorder::loadU32(data + entry + 12);
+    if (length < kInfoHeaderSize || byteorder::loadU32(data + offset) != kInfoHeaderSize) return {};
+    const qint64 width = qint32(byteorder::loadU32(data + offset + 4));
+    const qint64 doubleHeight = qint32(byteorder::loadU32(data + offset + 8));
+    const std::uint32_t bits = byteorder::loadU16(data + offset + 14);
+    const std::uint32_t compression = byteorder::loadU32(data + offset + 16);
     if (width <= 0 || width > 256 || doubleHeight <= 0 || doubleHeight % 2 != 0 ||
         doubleHeight / 2 > 256 || bits != 32 || compression != 0) {
         return {};
@@ -172,15 +174,16 @@ class IconFileEngine final : public QIconEngine {
 bool IconDirectoryComplete(const QByteArray& bytes) {
     const auto size = std::int64_t(bytes.size());
     if (size < kDirectoryHeaderSize) return false;
-    const std::uint32_t reserved = U16(bytes, 0);
-    const std::uint32_t type = U16(bytes, 2);  // 1 = icon, 2 = cursor
-    const std::int64_t count = U16(bytes, 4);
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    const std::uint32_t reserved = byteorder::loadU16(data + 0);
+    const std::uint32_t type = byteorder::loadU16(data + 2);  // 1 = icon, 2 = cursor
+    const std::int64_t count = byteorder::loadU16(data + 4);
     if (reserved != 0 || type != 1 || count == 0) return false;
     if (kDirectoryHeaderSize + count * kDirectoryEntrySize > size) return false;
     for (std::int64_t i = 0; i < count; ++i) {
         const qsizetype entry = kDirectoryHeaderSize + i * kDirectoryEntrySize;
-        const std::int64_t length = U32(bytes, entry + 8);
-        const std::int64_t offset = U32(bytes, entry + 12);
+        const std::int64_t length = byteorder::loadU32(data + entry + 8);
+        const std::int64_t offset = byteorder::loadU32(data + entry + 12);
         if (length == 0 || offset < kDirectoryHeaderSize + count * kDirectoryEntrySize ||
             offset + length > size) {
             return false;
@@ -195,8 +198,10 @@ QIcon ReadIconFile(const QString& path) {
     const QByteArray bytes = file.readAll();
     if (!IconDirectoryComplete(bytes)) return {};
 
+    const int count =
+        byteorder::loadU16(reinterpret_cast<const std::uint8_t*>(bytes.constData()) + 4);
     std::vector<QSize> announced;
-    for (int i = 0; i < int(U16(bytes, 4)); ++i) announced.push_back(EntrySize(bytes, i));
+    for (int i = 0; i < count; ++i) announced.push_back(EntrySize(bytes, i));
     auto engine = std::make_unique<IconFileEngine>(bytes, std::move(announced));
     if (!engine->AnyImageDecodes()) return {};  // an icon whose images all fail is no icon
     return QIcon(engine.release());

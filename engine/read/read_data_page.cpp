@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/byte_order.h"
 #include "engine/read/read_errors.h"
+#include "system/byteorder/byte_order.h"
 
 namespace jet::read {
 
@@ -12,16 +12,16 @@ DataPage::DataPage(const PageSource& source, std::uint32_t page)
       bytes_(page_.bytes()),
       slots_(source.format().dataSlots),
       number_(page) {
-    rowCount_ = loadU16(bytes_.data() + source.format().dataRowCount);
+    rowCount_ = byteorder::loadU16(bytes_.data() + source.format().dataRowCount);
     if (slots_ + kSlotSize * rowCount_ > bytes_.size()) {
         throwDamagedPage(page, "的行数不合理（" + std::to_string(rowCount_) + "）");
     }
 }
 
-std::uint32_t DataPage::owner() const { return loadU32(bytes_.data() + kDataOwner); }
+std::uint32_t DataPage::owner() const { return byteorder::loadU32(bytes_.data() + kDataOwner); }
 
 std::uint16_t DataPage::slot(std::uint32_t row) const {
-    return loadU16(bytes_.data() + slots_ + kSlotSize * row);
+    return byteorder::loadU16(bytes_.data() + slots_ + kSlotSize * row);
 }
 
 std::span<const std::uint8_t> DataPage::rowBytes(std::uint32_t row) const {

@@ -3,12 +3,12 @@
 #include <array>
 #include <cstring>
 
-#include "engine/byte_order.h"
 #include "engine/jet_error.h"
 #include "engine/password_mask.h"
 #include "engine/rc4.h"
 #include "engine/read/read_errors.h"
 #include "engine/text/text_codec.h"
+#include "system/byteorder/byte_order.h"
 
 namespace jet::read {
 
@@ -34,7 +34,7 @@ std::u16string jet4Password(const std::uint8_t* stored, double creationDate) {
     applyPasswordMask(field, creationDate);
     std::u16string password;
     for (std::size_t i = 0; i + 1 < field.size(); i += 2) {
-        const auto unit = static_cast<char16_t>(loadU16(&field[i]));
+        const auto unit = static_cast<char16_t>(byteorder::loadU16(&field[i]));
         if (unit == 0) break;
         password += unit;
     }
@@ -57,7 +57,7 @@ DatabaseHeader readHeader(std::span<const std::uint8_t> page0) {
     if (page0[0] != kPageHeader || !engineNameIs(page0, kJetEngineName)) {
         throwNotReadable("文件头不是 Access 数据库的文件头");
     }
-    const std::uint32_t version = loadU32(page0.data() + kHeaderVersion);
+    const std::uint32_t version = byteorder::loadU32(page0.data() + kHeaderVersion);
     const Format* format = formatForVersion(version);
     if (format == nullptr) throwNotReadable("未知的格式版本号 " + std::to_string(version));
 
@@ -70,11 +70,12 @@ DatabaseHeader readHeader(std::span<const std::uint8_t> page0) {
 
     DatabaseHeader header;
     header.format = format;
-    header.databaseKey = loadU32(at(kHeaderDatabaseKey));
+    header.databaseKey = byteorder::loadU32(at(kHeaderDatabaseKey));
     if (format->passwordMaskedByDate) {
-        header.password = jet4Password(at(kHeaderPassword), loadF64(at(kHeaderCreationDate)));
+        header.password =
+            jet4Password(at(kHeaderPassword), byteorder::loadF64(at(kHeaderCreationDate)));
     } else {
-        header.codePage = textCodePage(loadU16(at(kHeaderCodePage)));
+        header.codePage = textCodePage(byteorder::loadU16(at(kHeaderCodePage)));
         header.password = jet3Password(at(kHeaderPassword), header.codePage);
     }
     return header;

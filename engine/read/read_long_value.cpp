@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/byte_order.h"
 #include "engine/read/read_errors.h"
+#include "system/byteorder/byte_order.h"
 
 namespace jet::read {
 
@@ -14,9 +14,9 @@ LongValueReader::LongValueReader(const PageSource& source, ReadBudget& budget)
 std::span<const std::uint8_t> LongValueReader::readStored(const RowRef& row,
                                                           std::span<const std::uint8_t> field) {
     if (field.size() < kLongValueField) throwDamagedRow(row.page, row.row, "长值字段太短");
-    const std::uint32_t header = loadU32(field.data());
+    const std::uint32_t header = byteorder::loadU32(field.data());
     const std::uint32_t length = header & kLongValueLengthMask;
-    const std::uint32_t pointer = loadU32(field.data() + kLongValuePointer);
+    const std::uint32_t pointer = byteorder::loadU32(field.data() + kLongValuePointer);
     if (length > source_.fileSize()) {
         throwDamagedRow(row.page, row.row,
                         "长值长度不合理（" + std::to_string(length) + " 字节，超过文件大小）");
@@ -72,7 +72,7 @@ std::span<const std::uint8_t> LongValueReader::readChain(const RowRef& row, std:
         const auto chunk = link.bytes.subspan(kLongValueChainLink);
         const std::size_t take = std::min(chunk.size(), length - buffer_.size());
         buffer_.insert(buffer_.end(), chunk.begin(), chunk.begin() + take);
-        pointer = loadU32(link.bytes.data());
+        pointer = byteorder::loadU32(link.bytes.data());
     }
     return buffer_;
 }

@@ -6,11 +6,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/byte_order.h"
 #include "engine/jet_format.h"
 #include "engine/read/read_budget.h"
 #include "engine/read/read_data_page.h"
 #include "engine/read/read_page_source.h"
+#include "system/byteorder/byte_order.h"
 
 namespace jet::read {
 
@@ -28,7 +28,7 @@ class LongValueReader {
         // A short memo is kept in its row, as most of a bank's are: taken here, in the row loop,
         // when it is sound; anything else (and any damage) takes the full way.
         if (field.size() >= kLongValueField) {
-            const std::uint32_t header = loadU32(field.data());
+            const std::uint32_t header = byteorder::loadU32(field.data());
             const std::uint32_t length = header & kLongValueLengthMask;
             if ((header & kLongValueKindMask) == kLongValueInline &&
                 kLongValueField + std::size_t{length} <= field.size()) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/byte_order.h"
 #include "engine/read/read_errors.h"
 #include "engine/text/text_codec.h"
+#include "system/byteorder/byte_order.h"
 
 namespace jet::read {
 
@@ -54,7 +54,7 @@ RowDecoder::Layout RowDecoder::parse(const RowRef& row) {
     const auto b = row.bytes;
     const std::size_t len = b.size();
     const auto number = [&](std::size_t at) -> std::size_t {
-        return numberSize_ == 1 ? b[at] : loadU16(b.data() + at);
+        return numberSize_ == 1 ? b[at] : byteorder::loadU16(b.data() + at);
     };
     if (len < numberSize_) throwDamagedRow(row.page, row.row, "行太短");
     Layout layout;
@@ -84,7 +84,7 @@ void RowDecoder::readOffsets(const RowRef& row, const Layout& layout) {
         }
         tableStart = layout.maskStart - 2 - 2 * entries;
         for (std::size_t i = 0; i < entries; ++i) {
-            offsets_[i] = loadU16(b.data() + layout.maskStart - 4 - 2 * i);
+            offsets_[i] = byteorder::loadU16(b.data() + layout.maskStart - 4 - 2 * i);
         }
     } else {
         // One byte per offset; the jump table says from which entry on 256 more is added. There
@@ -134,7 +134,7 @@ void RowDecoder::decodeInto(const RowRef& row, Table& out) {
             if (step.place + std::size_t{4} > layout.fixedLimit) {
                 throwDamagedRow(row.page, row.row, "定长字段超出了行的定长区");
             }
-            out.appendInteger(c, static_cast<std::int32_t>(loadU32(bytes + step.place)));
+            out.appendInteger(c, static_cast<std::int32_t>(byteorder::loadU32(bytes + step.place)));
         } else if (step.place >= layout.varCount) {
             out.appendNull(c);  // a column added after the row was written
         } else {
@@ -214,7 +214,8 @@ void RowDecoder::store(const RowRef& row, const ColumnDef& column,
             return storeText(longValues_.read(row, field), out, c);
         case ColumnType::Long:  // the commonest number: straight in, no jet::Value
             if (field.size() != 4) throwDamagedRow(row.page, row.row, "字段长度与列类型不符");
-            return out.appendInteger(c, static_cast<std::int32_t>(loadU32(field.data())));
+            return out.appendInteger(c,
+                                     static_cast<std::int32_t>(byteorder::loadU32(field.data())));
         case ColumnType::OLE:
             bytes = longValues_.read(row, field);
             break;
@@ -260,20 +261,20 @@ Value RowDecoder::convert(const RowRef& row, const ColumnDef& column,
         case ColumnType::Byte:
             return std::int64_t{p[0]};
         case ColumnType::Integer:
-            return std::int64_t{static_cast<std::int16_t>(loadU16(p))};
+            return std::int64_t{static_cast<std::int16_t>(byteorder::loadU16(p))};
         case ColumnType::Long:
-            return std::int64_t{static_cast<std::int32_t>(loadU32(p))};
+            return std::int64_t{static_cast<std::int32_t>(byteorder::loadU32(p))};
         case ColumnType::Currency:
-            return static_cast<std::int64_t>(loadU64(p));
+            return static_cast<std::int64_t>(byteorder::loadU64(p));
         case ColumnType::Single:
-            return double{loadF32(p)};
+            return double{byteorder::loadF32(p)};
         case ColumnType::Double:
         case ColumnType::DateTime:
-            return loadF64(p);
+            return byteorder::loadF64(p);
         case ColumnType::Numeric: {
             Numeric n;
             n.negative = (p[0] & 0x80) != 0;
-            for (int w = 0; w < 4; ++w) n.words[w] = loadU32(p + 1 + 4 * w);
+            for (int w = 0; w < 4; ++w) n.words[w] = byteorder::loadU32(p + 1 + 4 * w);
             n.scale = column.info.scale;
             return n;
         }

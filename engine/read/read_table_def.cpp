@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/byte_order.h"
 #include "engine/read/read_errors.h"
 #include "engine/text/text_codec.h"
+#include "system/byteorder/byte_order.h"
 
 namespace jet::read {
 
@@ -32,7 +32,7 @@ std::vector<std::uint8_t> readChain(const PageSource& source, std::uint32_t firs
         const auto bytes = ref.bytes();
         const std::size_t from = page == first ? 0 : kTableDefPageHeader;
         logical.insert(logical.end(), bytes.begin() + from, bytes.end());
-        page = loadU32(bytes.data() + kTableDefNextPage);
+        page = byteorder::loadU32(bytes.data() + kTableDefNextPage);
     } while (page != 0);
     return logical;
 }
@@ -56,11 +56,11 @@ TableDef readTableDef(const PageSource& source, std::uint32_t page) {
     table.codePage = source.codePage();
     table.page = page;
     if (def.size() < format.defHeaderEnd) throwDamagedPage(page, "：表定义太短");
-    table.rowCount = loadU32(d + format.defRowCount);
-    table.varColumnCount = loadU16(d + format.defVarColumnCount);
-    table.ownedPagesMap = loadU32(d + format.defOwnedPagesMap);
-    const std::size_t columnCount = loadU16(d + format.defColumnCount);
-    const std::uint64_t realIndexCount = loadU32(d + format.defRealIndexCount);
+    table.rowCount = byteorder::loadU32(d + format.defRowCount);
+    table.varColumnCount = byteorder::loadU16(d + format.defVarColumnCount);
+    table.ownedPagesMap = byteorder::loadU32(d + format.defOwnedPagesMap);
+    const std::size_t columnCount = byteorder::loadU16(d + format.defColumnCount);
+    const std::uint64_t realIndexCount = byteorder::loadU32(d + format.defRealIndexCount);
     if (columnCount > kMaxColumns) {
         throwDamagedPage(page, "：表定义的列数不合理（" + std::to_string(columnCount) + "）");
     }
@@ -79,13 +79,13 @@ TableDef readTableDef(const PageSource& source, std::uint32_t page) {
             throwDamagedPage(page, "：表定义含未知的列类型 " + std::to_string(typeCode));
         }
         column.info.type = static_cast<ColumnType>(typeCode);
-        column.info.number = loadU16(desc + format.columnNumber);
-        column.varIndex = loadU16(desc + format.columnVarIndex);
+        column.info.number = byteorder::loadU16(desc + format.columnNumber);
+        column.varIndex = byteorder::loadU16(desc + format.columnVarIndex);
         column.info.precision = desc[format.columnPrecision];
         column.info.scale = desc[format.columnScale];
         column.fixed = (desc[format.columnFlags] & kColumnFixed) != 0;
-        column.fixedOffset = loadU16(desc + format.columnFixedOffset);
-        column.info.length = loadU16(desc + format.columnLength);
+        column.fixedOffset = byteorder::loadU16(desc + format.columnFixedOffset);
+        column.info.length = byteorder::loadU16(desc + format.columnLength);
     }
 
     // Names: a length of one byte (Jet 3) or two, then the name as stored.
@@ -94,7 +94,8 @@ TableDef readTableDef(const PageSource& source, std::uint32_t page) {
         if (at + format.columnNameLength > def.size()) {
             throwDamagedPage(page, "：表定义的列名超出了定义页");
         }
-        const std::size_t length = format.columnNameLength == 1 ? d[at] : loadU16(d + at);
+        const std::size_t length =
+            format.columnNameLength == 1 ? d[at] : byteorder::loadU16(d + at);
         at += format.columnNameLength;
         if ((!format.textInCodePage && length % 2 != 0) || at + length > def.size()) {
             throwDamagedPage(page, "：表定义的列名长度不合理");

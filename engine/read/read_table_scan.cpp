@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/byte_order.h"
 #include "engine/read/read_errors.h"
 #include "engine/read/read_usage_map.h"
+#include "system/byteorder/byte_order.h"
 
 namespace jet::read {
 
@@ -50,7 +50,7 @@ bool TableScan::next(RowRef& row) {
 RowRef TableScan::followOverflow(RowRef row) const {
     for (int hop = 0; hop < kMaxOverflowHops; ++hop) {
         if (row.bytes.size() < 4) throwDamagedRow(row.page, row.row, "溢出行的指针太短");
-        const std::uint32_t pointer = loadU32(row.bytes.data());
+        const std::uint32_t pointer = byteorder::loadU32(row.bytes.data());
         const std::uint32_t page = pointerPage(pointer);
         if (page == 0) throwDamagedRow(row.page, row.row, "溢出行指向了第 0 页（文件头）");
         const DataPage target(source_, page);

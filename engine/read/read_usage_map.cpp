@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/byte_order.h"
 #include "engine/read/read_data_page.h"
 #include "engine/read/read_errors.h"
+#include "system/byteorder/byte_order.h"
 
 namespace jet::read {
 
@@ -55,10 +55,12 @@ std::vector<std::uint32_t> readUsageMap(const PageSource& source, std::uint32_t 
     PageCollector pages(source, map);
     if (bytes[0] == kUsageMapInline) {
         if (bytes.size() < kUsageMapBitmap) throwDamagedRow(map.page, map.row, "用法表太短");
-        pages.addBitmap(loadU32(bytes.data() + kUsageMapStartPage), bytes.subspan(kUsageMapBitmap));
+        pages.addBitmap(byteorder::loadU32(bytes.data() + kUsageMapStartPage),
+                        bytes.subspan(kUsageMapBitmap));
     } else if (bytes[0] == kUsageMapReference) {
         for (std::size_t k = 0; kUsageMapPages + 4 * k + 4 <= bytes.size(); ++k) {
-            const std::uint32_t bitmapPage = loadU32(bytes.data() + kUsageMapPages + 4 * k);
+            const std::uint32_t bitmapPage =
+                byteorder::loadU32(bytes.data() + kUsageMapPages + 4 * k);
             if (bitmapPage == 0) continue;
             const PageRef ref = source.page(bitmapPage, kPageUsageBitmap, "用法位图页");
             const auto bitmap = ref.bytes();

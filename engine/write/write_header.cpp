@@ -4,10 +4,10 @@
 #include <cassert>
 #include <cstring>
 
-#include "engine/byte_order.h"
 #include "engine/password_mask.h"
 #include "engine/rc4.h"
 #include "engine/write/write_page_file.h"
+#include "system/byteorder/byte_order.h"
 
 namespace jet {
 
@@ -27,15 +27,16 @@ void encodeHeader(std::span<std::uint8_t, kJet4.pageSize> page, std::u16string_v
     std::fill(page.begin(), page.end(), 0);
     startPage(page.data(), kPageHeader);
     std::memcpy(&page[kHeaderEngineName], kJetEngineName, sizeof kJetEngineName);
-    storeU32(&page[kHeaderVersion], kJet4.version);
+    byteorder::storeU32(&page[kHeaderVersion], kJet4.version);
     std::memcpy(&page[kHeaderObscuredStart], kObscuredPrefix, sizeof kObscuredPrefix);
-    storeU16(&page[kHeaderCodePage], kCodePage);
-    storeU32(&page[kHeaderDatabaseKey], databaseKey);
-    storeU16(&page[kHeaderDefaultSortOrder], kGeneralSortOrder);
-    storeF64(&page[kHeaderCreationDate], creationDate);
+    byteorder::storeU16(&page[kHeaderCodePage], kCodePage);
+    byteorder::storeU32(&page[kHeaderDatabaseKey], databaseKey);
+    byteorder::storeU16(&page[kHeaderDefaultSortOrder], kGeneralSortOrder);
+    byteorder::storeF64(&page[kHeaderCreationDate], creationDate);
 
     const auto field = page.subspan(kHeaderPassword, kJet4.headerPasswordLength);
-    for (std::size_t i = 0; i < password.size(); ++i) storeU16(&field[2 * i], password[i]);
+    for (std::size_t i = 0; i < password.size(); ++i)
+        byteorder::storeU16(&field[2 * i], password[i]);
     applyPasswordMask(field, creationDate);
     std::memcpy(&page[kTrailer], kTrailerBytes, sizeof kTrailerBytes);
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "engine/byte_order.h"
+#include "system/byteorder/byte_order.h"
 
 namespace jet {
 
@@ -14,7 +14,7 @@ constexpr std::size_t kChainChunk = kMaxSingleRow - kLongValueChainLink;
 
 std::vector<std::uint8_t> inlineLongValue(std::span<const std::uint8_t> data) {
     std::vector<std::uint8_t> field(kLongValueField + data.size(), 0);
-    storeU32(field.data(), static_cast<std::uint32_t>(data.size()) | kLongValueInline);
+    byteorder::storeU32(field.data(), static_cast<std::uint32_t>(data.size()) | kLongValueInline);
     std::copy(data.begin(), data.end(), field.begin() + kLongValueField);
     return field;
 }
@@ -25,13 +25,13 @@ std::array<std::uint8_t, kLongValueField> LongValueWriter::store(
     std::array<std::uint8_t, kLongValueField> field{};
     const auto length = static_cast<std::uint32_t>(data.size());
     if (data.size() <= kMaxSingleRow) {
-        storeU32(field.data(), length | kLongValueOneRow);
-        storeU32(field.data() + kLongValuePointer, packer_.add(data).pointer);
+        byteorder::storeU32(field.data(), length | kLongValueOneRow);
+        byteorder::storeU32(field.data() + kLongValuePointer, packer_.add(data).pointer);
         return field;
     }
     // Chain: each row starts with the pointer to the next one; the previous row's pointer is
     // patched once the next row has a place.
-    storeU32(field.data(), length);
+    byteorder::storeU32(field.data(), length);
     std::vector<std::uint8_t> row;
     row.reserve(kMaxSingleRow);
     PlacedRow previous{};
@@ -42,9 +42,9 @@ std::array<std::uint8_t, kLongValueField> LongValueWriter::store(
                    data.begin() + static_cast<std::ptrdiff_t>(done + chunk));
         const PlacedRow placed = packer_.add(row);
         if (done == 0) {
-            storeU32(field.data() + kLongValuePointer, placed.pointer);
+            byteorder::storeU32(field.data() + kLongValuePointer, placed.pointer);
         } else {
-            storeU32(&file_.page(previous.page)[previous.offset], placed.pointer);
+            byteorder::storeU32(&file_.page(previous.page)[previous.offset], placed.pointer);
         }
         previous = placed;
     }

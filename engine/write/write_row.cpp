@@ -4,10 +4,10 @@
 #include <limits>
 #include <string>
 
-#include "engine/byte_order.h"
 #include "engine/jet_error.h"
 #include "engine/text/text_codec.h"
 #include "engine/text/utf8_text.h"
+#include "system/byteorder/byte_order.h"
 
 namespace jet {
 
@@ -34,19 +34,21 @@ void encodeFixed(const ColumnDef& column, const Value& value, std::size_t rowNum
                  std::uint8_t* out) {
     switch (column.info.type) {
         case ColumnType::Long:
-            storeU32(out, static_cast<std::uint32_t>(integerIn(
-                              value, std::numeric_limits<std::int32_t>::min(),
-                              std::numeric_limits<std::int32_t>::max(), rowNumber, column)));
+            byteorder::storeU32(
+                out, static_cast<std::uint32_t>(
+                         integerIn(value, std::numeric_limits<std::int32_t>::min(),
+                                   std::numeric_limits<std::int32_t>::max(), rowNumber, column)));
             return;
         case ColumnType::Integer:
-            storeU16(out, static_cast<std::uint16_t>(integerIn(
-                              value, std::numeric_limits<std::int16_t>::min(),
-                              std::numeric_limits<std::int16_t>::max(), rowNumber, column)));
+            byteorder::storeU16(
+                out, static_cast<std::uint16_t>(
+                         integerIn(value, std::numeric_limits<std::int16_t>::min(),
+                                   std::numeric_limits<std::int16_t>::max(), rowNumber, column)));
             return;
         case ColumnType::DateTime: {
             const auto* days = std::get_if<double>(&value);
             if (!days) throw Error(where(rowNumber, column) + "应为日期时间。");
-            storeF64(out, *days);
+            byteorder::storeF64(out, *days);
             return;
         }
         default:
@@ -137,21 +139,22 @@ std::vector<std::uint8_t> encodeRow(const TableLayout& layout, std::span<const V
     }
 
     std::vector<std::uint8_t> row(rowSize, 0);
-    storeU16(row.data(), static_cast<std::uint16_t>(columnCount));
+    byteorder::storeU16(row.data(), static_cast<std::uint16_t>(columnCount));
     std::copy(fixedArea.begin(), fixedArea.end(),
               row.begin() + static_cast<std::ptrdiff_t>(kNumberSize));
     std::size_t offset = kNumberSize + layout.fixedSize;
     const std::size_t maskStart = rowSize - maskSize;
     if (layout.varCount > 0) {
-        storeU16(&row[maskStart - kNumberSize], layout.varCount);
+        byteorder::storeU16(&row[maskStart - kNumberSize], layout.varCount);
         for (std::size_t i = 0; i < variable.size(); ++i) {
-            storeU16(&row[maskStart - kNumberSize * (2 + i)], static_cast<std::uint16_t>(offset));
+            byteorder::storeU16(&row[maskStart - kNumberSize * (2 + i)],
+                                static_cast<std::uint16_t>(offset));
             std::copy(variable[i].begin(), variable[i].end(),
                       row.begin() + static_cast<std::ptrdiff_t>(offset));
             offset += variable[i].size();
         }
-        storeU16(&row[maskStart - kNumberSize * (2 + variable.size())],
-                 static_cast<std::uint16_t>(offset));
+        byteorder::storeU16(&row[maskStart - kNumberSize * (2 + variable.size())],
+                            static_cast<std::uint16_t>(offset));
     }
     assert(offset == rowSize - trailerSize);
     std::copy(mask.begin(), mask.end(), row.begin() + static_cast<std::ptrdiff_t>(maskStart));

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
-#include "engine/byte_order.h"
 #include "engine/jet_format.h"
+#include "system/byteorder/byte_order.h"
 
 namespace jet {
 
@@ -18,18 +18,18 @@ void putColumnDescriptor(std::vector<std::uint8_t>& out, const ColumnDef& column
     std::uint8_t* d = &out[start];
     const ColumnInfo& info = column.info;
     d[0] = static_cast<std::uint8_t>(info.type);
-    storeU32(d + kJet4ColumnMagic, kJet4Magic);
-    storeU16(d + kFormat.columnNumber, info.number);
-    storeU16(d + kFormat.columnVarIndex, column.varIndex);
-    storeU16(d + kJet4ColumnNumberAgain, info.number);
+    byteorder::storeU32(d + kJet4ColumnMagic, kJet4Magic);
+    byteorder::storeU16(d + kFormat.columnNumber, info.number);
+    byteorder::storeU16(d + kFormat.columnVarIndex, column.varIndex);
+    byteorder::storeU16(d + kJet4ColumnNumberAgain, info.number);
     if (isTextual(info.type)) {
-        storeU16(d + kFormat.columnSortOrder, kGeneralSortOrder);
+        byteorder::storeU16(d + kFormat.columnSortOrder, kGeneralSortOrder);
         d[kJet4ColumnExtraFlags] = kJet4CompressedText;
     }
     d[kFormat.columnFlags] =
         static_cast<std::uint8_t>(kColumnUpdatable | (column.fixed ? kColumnFixed : 0));
-    storeU16(d + kFormat.columnFixedOffset, column.fixedOffset);
-    storeU16(d + kFormat.columnLength, info.length);
+    byteorder::storeU16(d + kFormat.columnFixedOffset, column.fixedOffset);
+    byteorder::storeU16(d + kFormat.columnLength, info.length);
 }
 
 }  // namespace
@@ -39,30 +39,30 @@ std::vector<std::uint8_t> encodeTableDefinition(const TableDefinition& definitio
     const auto columnCount = static_cast<std::uint16_t>(layout.columns.size());
     std::vector<std::uint8_t> out(kFormat.defHeaderEnd, 0);  // no real indexes follow
     startPage(out.data(), kPageTableDef);
-    storeU32(&out[kJet4DefMagic], kJet4Magic);
-    storeU32(&out[kFormat.defRowCount], definition.rowCount);
-    storeU32(&out[kFormat.defAutonumber], 1);  // the table has no autonumber column
+    byteorder::storeU32(&out[kJet4DefMagic], kJet4Magic);
+    byteorder::storeU32(&out[kFormat.defRowCount], definition.rowCount);
+    byteorder::storeU32(&out[kFormat.defAutonumber], 1);  // the table has no autonumber column
     out[kJet4DefUnknownByte] = kJet4DefUnknownByteValue;
     out[kFormat.defTableType] = definition.system ? kTableDefSystem : kTableDefUser;
-    storeU16(&out[kFormat.defMaxColumns], columnCount);
-    storeU16(&out[kFormat.defVarColumnCount], layout.varCount);
-    storeU16(&out[kFormat.defColumnCount], columnCount);
-    storeU32(&out[kFormat.defLogicalIndexCount], 0);
-    storeU32(&out[kFormat.defRealIndexCount], 0);
-    storeU32(&out[kFormat.defOwnedPagesMap], definition.ownedMap);
-    storeU32(&out[kFormat.defFreePagesMap], definition.freeMap);
+    byteorder::storeU16(&out[kFormat.defMaxColumns], columnCount);
+    byteorder::storeU16(&out[kFormat.defVarColumnCount], layout.varCount);
+    byteorder::storeU16(&out[kFormat.defColumnCount], columnCount);
+    byteorder::storeU32(&out[kFormat.defLogicalIndexCount], 0);
+    byteorder::storeU32(&out[kFormat.defRealIndexCount], 0);
+    byteorder::storeU32(&out[kFormat.defOwnedPagesMap], definition.ownedMap);
+    byteorder::storeU32(&out[kFormat.defFreePagesMap], definition.freeMap);
     for (const ColumnDef& column : layout.columns) putColumnDescriptor(out, column);
     for (const ColumnDef& column : layout.columns) {
-        appendU16(out, static_cast<std::uint16_t>(column.info.name.size() * 2));
-        for (const char16_t unit : column.info.name) appendU16(out, unit);
+        byteorder::appendU16(out, static_cast<std::uint16_t>(column.info.name.size() * 2));
+        for (const char16_t unit : column.info.name) byteorder::appendU16(out, unit);
     }
     for (const LongValueMaps& maps : definition.longValueMaps) {
-        appendU16(out, maps.columnNumber);
-        appendU32(out, maps.owned);
-        appendU32(out, maps.free);
+        byteorder::appendU16(out, maps.columnNumber);
+        byteorder::appendU32(out, maps.owned);
+        byteorder::appendU32(out, maps.free);
     }
-    appendU16(out, 0xFFFF);
-    storeU32(&out[kTableDefLength], static_cast<std::uint32_t>(out.size()));
+    byteorder::appendU16(out, 0xFFFF);
+    byteorder::storeU32(&out[kTableDefLength], static_cast<std::uint32_t>(out.size()));
     return out;
 }
 
@@ -90,8 +90,8 @@ void writeTableDefinition(PageFile& file, std::span<const std::uint32_t> pages,
         const std::size_t freeSpace = used + kTableDefPageHeader >= kFormat.pageSize
                                           ? 0
                                           : kFormat.pageSize - used - kTableDefPageHeader;
-        storeU16(&page[kTableDefFreeSpace], static_cast<std::uint16_t>(freeSpace));
-        storeU32(&page[kTableDefNextPage], i + 1 < pages.size() ? pages[i + 1] : 0);
+        byteorder::storeU16(&page[kTableDefFreeSpace], static_cast<std::uint16_t>(freeSpace));
+        byteorder::storeU32(&page[kTableDefNextPage], i + 1 < pages.size() ? pages[i + 1] : 0);
     }
     assert(done == logical.size());
 }

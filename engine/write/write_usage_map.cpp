@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
-#include "engine/byte_order.h"
 #include "engine/jet_format.h"
+#include "system/byteorder/byte_order.h"
 
 namespace jet {
 
@@ -30,7 +30,7 @@ std::vector<std::uint8_t> encodeUsageMap(PageFile& file, std::vector<std::uint32
     if (pages.empty() || pages.back() - pages.front() < kInlineReach) {
         const std::uint32_t start = pages.empty() ? 0 : pages.front();
         row[0] = kUsageMapInline;
-        storeU32(&row[kUsageMapStartPage], start);
+        byteorder::storeU32(&row[kUsageMapStartPage], start);
         for (const std::uint32_t page : pages) setBit(&row[kUsageMapBitmap], page - start);
         return row;
     }
@@ -45,7 +45,7 @@ std::vector<std::uint8_t> encodeUsageMap(PageFile& file, std::vector<std::uint32
             bitmapPage = file.allocate();
             auto bitmap = file.page(bitmapPage);
             startPage(bitmap.data(), kPageUsageBitmap);
-            storeU32(&row[kUsageMapPages + 4 * slot], bitmapPage);
+            byteorder::storeU32(&row[kUsageMapPages + 4 * slot], bitmapPage);
         }
         setBit(&file.page(bitmapPage)[kUsageBitmapPageHeader], page % kPagesPerBitmapPage);
     }
@@ -55,7 +55,7 @@ std::vector<std::uint8_t> encodeUsageMap(PageFile& file, std::vector<std::uint32
 std::vector<std::uint8_t> encodeFreePageMap(std::uint32_t pageCount) {
     std::vector<std::uint8_t> row(kUsageMapRowSize, 0);
     row[0] = kUsageMapInline;
-    storeU32(&row[kUsageMapStartPage], 0);
+    byteorder::storeU32(&row[kUsageMapStartPage], 0);
     for (std::uint32_t page = pageCount; page < kInlineReach; ++page) {
         setBit(&row[kUsageMapBitmap], page);
     }

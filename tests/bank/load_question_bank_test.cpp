@@ -14,8 +14,8 @@
 
 #include "bank/question_bank.h"
 #include "db/db_error.h"
-#include "engine/byte_order.h"
 #include "engine/jet_format.h"
+#include "system/byteorder/byte_order.h"
 #include "tests/engine/hand_built_file.h"
 #include "tests/support/failing_allocation.h"
 #include "tests/support/temp_database.h"
@@ -325,13 +325,13 @@ TEST_F(BankLoad, DamagedRowLateInStoredOrderLeavesNoRecords) {
     }
     for (std::uint32_t p = 1; p < bytes.size() / kPage; ++p) {
         const std::uint8_t* page = &bytes[p * kPage];
-        if (page[0] == 1 && jet::loadU32(page + jet::kDataOwner) == definition) {
+        if (page[0] == 1 && byteorder::loadU32(page + jet::kDataOwner) == definition) {
             lastData = p;
         }
     }
     ASSERT_NE(lastData, 0u);
     std::uint8_t* page = &bytes[lastData * kPage];
-    const std::uint16_t slots = jet::loadU16(page + jet::kJet4.dataRowCount);
+    const std::uint16_t slots = byteorder::loadU16(page + jet::kJet4.dataRowCount);
     ASSERT_GT(slots, 0);
     page[jet::kJet4.dataSlots + 2 * (slots - 1)] = 1;
     page[jet::kJet4.dataSlots + 2 * (slots - 1) + 1] = 0;

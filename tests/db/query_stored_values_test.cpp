@@ -9,7 +9,7 @@
 
 #include "db/db_connection.h"
 #include "db/db_query.h"
-#include "engine/byte_order.h"
+#include "system/byteorder/byte_order.h"
 #include "tests/engine/hand_built_file.h"
 #include "tests/support/temp_database.h"
 
@@ -37,7 +37,7 @@ const std::vector<jettest::Column> kColumns = {
 Bytes fixedArea(std::uint8_t byte, std::int16_t integer, std::int32_t longValue, std::int64_t money,
                 double real) {
     Bytes dbl(8);
-    jet::storeF64(dbl.data(), real);
+    byteorder::storeF64(dbl.data(), real);
     return concat({{byte},
                    le16(static_cast<std::uint16_t>(integer)),
                    le32(static_cast<std::uint32_t>(longValue)),

@@ -1,7 +1,7 @@
 #include "all_types_file.h"
 
-#include "engine/byte_order.h"
 #include "engine/jet_format.h"
+#include "system/byteorder/byte_order.h"
 
 namespace jettest {
 
@@ -11,10 +11,10 @@ constexpr std::size_t kFixedBytes = 72;
 
 Bytes fullRow() {
     Bytes single(4);
-    jet::storeU32(single.data(), 0x3FC00000);  // 1.5f
+    byteorder::storeU32(single.data(), 0x3FC00000);  // 1.5f
     Bytes dbl(8), when(8);
-    jet::storeF64(dbl.data(), -2.25);
-    jet::storeF64(when.data(), 45000.75);
+    byteorder::storeF64(dbl.data(), -2.25);
+    byteorder::storeF64(when.data(), 45000.75);
     Bytes guid;
     for (int i = 0; i < 16; ++i) guid.push_back(static_cast<std::uint8_t>(i * 17));
     const Bytes numeric = concat({{0x80}, le32(0), le32(0), le32(1), le32(2)});

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "engine/byte_order.h"
 #include "engine/rc4.h"
+#include "system/byteorder/byte_order.h"
 
 namespace jettest {
 
@@ -28,12 +28,12 @@ Bytes le16(std::uint16_t v) {
 }
 Bytes le32(std::uint32_t v) {
     Bytes b(4);
-    jet::storeU32(b.data(), v);
+    byteorder::storeU32(b.data(), v);
     return b;
 }
 Bytes le64(std::uint64_t v) {
     Bytes b(8);
-    jet::storeU64(b.data(), v);
+    byteorder::storeU64(b.data(), v);
     return b;
 }
 Bytes utf16(const std::u16string& text) {
@@ -337,7 +337,7 @@ Bytes HandBuiltFile::bytes(const Options& options) const {
         }
         put(header, kHeaderPassword, password);
         Bytes date(8);
-        jet::storeF64(date.data(), options.creationDate);
+        byteorder::storeF64(date.data(), options.creationDate);
         put(header, kHeaderCreationDate, date);
     } else {
         Bytes password = name(options.password);

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/byte_order.h"
 #include "engine/jet_database.h"
 #include "engine/jet_writer.h"
 #include "hand_built_file.h"
+#include "system/byteorder/byte_order.h"
 
 namespace {
 
@@ -50,10 +50,10 @@ Bytes baseFile() {
 }
 
 std::size_t rowStart(const Bytes& file, std::uint32_t page, std::uint32_t row) {
-    return page * kPage + (jet::loadU16(&file[page * kPage + 14 + 2 * row]) & 0x1FFF);
+    return page * kPage + (byteorder::loadU16(&file[page * kPage + 14 + 2 * row]) & 0x1FFF);
 }
-void put32(Bytes& file, std::size_t at, std::uint32_t v) { jet::storeU32(&file[at], v); }
-void put16(Bytes& file, std::size_t at, std::uint16_t v) { jet::storeU16(&file[at], v); }
+void put32(Bytes& file, std::size_t at, std::uint32_t v) { byteorder::storeU32(&file[at], v); }
+void put16(Bytes& file, std::size_t at, std::uint16_t v) { byteorder::storeU16(&file[at], v); }
 
 // Opens and reads every table, as a dump would; returns the error or "(read)".
 using TableRows = std::vector<std::vector<jet::Value>>;
@@ -174,7 +174,7 @@ TEST(ReaderDamaged, EachDamageGivesItsClearError) {
         {"self-pointing overflow row",
          [](Bytes& f) {
              put16(f, kData * kPage + 16,
-                   static_cast<std::uint16_t>(jet::loadU16(&f[kData * kPage + 16]) | 0x4000));
+                   static_cast<std::uint16_t>(byteorder::loadU16(&f[kData * kPage + 16]) | 0x4000));
              put32(f, rowStart(f, kData, 1), pointer(kData, 1));
          },
          "数据库已损坏：第 6 页第 1 行：溢出行指针出现循环"},
@@ -315,7 +315,7 @@ TEST(ReaderDamaged, WriterFileDamageGivesClearErrors) {
     ASSERT_EQ(userDefs.size(), 2u);  // the catalog's and the table's
     const std::uint32_t userDef = userDefs[1];
     const auto lvalPages = pagesWhere(base, [](const std::uint8_t* p) {
-        return p[0] == 1 && jet::loadU32(p + 4) == jettest::kLongValueOwner;
+        return p[0] == 1 && byteorder::loadU32(p + 4) == jettest::kLongValueOwner;
     });
     ASSERT_FALSE(lvalPages.empty());
 
@@ -327,7 +327,7 @@ TEST(ReaderDamaged, WriterFileDamageGivesClearErrors) {
         {"every long-value row points to itself",
          [&](Bytes& f) {
              for (std::uint32_t p : lvalPages) {
-                 const std::uint16_t rows = jet::loadU16(&f[p * kPage + 12]);
+                 const std::uint16_t rows = byteorder::loadU16(&f[p * kPage + 12]);
                  for (std::uint32_t r = 0; r < rows; ++r) {
                      put32(f, rowStart(f, p, r), pointer(p, r));
                  }

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-namespace jet {
+namespace byteorder {
 
 // Little-endian loads and stores. Callers check bounds before calling.
 inline std::uint16_t loadU16(const std::uint8_t* p) {
@@ -54,4 +54,4 @@ inline void storeF64(std::uint8_t* p, double d) {
     storeU64(p, bits);
 }
 
-}  // namespace jet
+}  // namespace byteorder
