@@ -33,12 +33,16 @@ TEST(Utf16FromUtf8, MalformedBytesBecomeReplacements) {
     const Case cases[] = {
         {u"字", "字"},
         {u"\U0002A6A5", "\xF0\xAA\x9A\xA5"},
+        {u"a一\U00020000", "a一\U00020000"},
         {u"\uFFFDa",
          "\x80"
-         "a"},                                              // stray continuation byte
-        {u"\uFFFD\uFFFD", "\xC0\xAF"},                      // overlong
-        {u"\uFFFD\uFFFD\uFFFD", "\xED\xA0\x80"},            // encoded surrogate
-        {u"\uFFFD", "\xE5\xAD"},                            // truncated
+         "a"},                                    // stray continuation byte
+        {u"\uFFFD\uFFFD", "\xC0\xAF"},            // overlong
+        {u"\uFFFD\uFFFD\uFFFD", "\xED\xA0\x80"},  // encoded surrogate
+        {u"\uFFFD", "\xE5\xAD"},                  // truncated
+        {u"\uFFFDz",
+         "\xE5\xAD"
+         "z"},                                              // truncated, the next character kept
         {u"\uFFFD\uFFFD\uFFFD\uFFFD", "\xF4\x90\x80\x80"},  // past U+10FFFF
     };
     for (const Case& c : cases) EXPECT_EQ(jet::utf16FromUtf8(c.utf8), c.utf16) << c.utf8;
