@@ -104,7 +104,8 @@ Anthology banks
 Output
   UTF-8 CSV (RFC 4180, no BOM), header ID,QUESTION,ANSWER. Every text is Simplified Chinese
   with full-width punctuation, encodable in GBK, without "&" (the window's labels would read it
-  as an accelerator mark), at most MAX_QUESTION and MAX_ANSWER characters.
+  as an accelerator mark), at most MAX_QUESTION and MAX_ANSWER characters: the limits of the
+  window, read from quiz/text_limits.h.
   The script prints the counts per kind and the couplets dropped by each check, for the 300
   questions and for each anthology bank.
 """
@@ -126,6 +127,8 @@ PACKAGE = "chinese-poetry@2.0.1"
 TARBALL = "chinese-poetry-2.0.1.tgz"
 TARBALL_SHA1 = "b6e7e60d0accac7c723d066a5c360549aab8299d"
 FORTUNES_TANG300 = "/usr/share/games/fortunes/tang300"
+TEXT_LIMITS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "quiz",
+                           "text_limits.h")
 
 MEMBER_T300 = "package/dist/mengxue/tangshisanbaishou.json"
 MEMBER_QJS = "package/dist/mengxue/qianjiashi.json"
@@ -135,8 +138,6 @@ MEMBER_FULL_CI = re.compile(r"package/dist/songci/ci\.song\.[0-9a-z]+\.json")
 
 SEED = 5
 TOTAL = 300
-MAX_QUESTION = 100
-MAX_ANSWER = 90
 KIND_SHARE = {"next": 0.35, "prev": 0.20, "source": 0.25, "author": 0.20}
 KIND_ORDER = ("next", "prev", "source", "author")
 ROUND_ROBIN = ("t300", "qjs", "t300", "sc300", "t300")
@@ -254,6 +255,24 @@ NOTE = re.compile(r"[（(【\[{〔][^）)】\]}〕]*[）)】\]}〕]")
 QUOTES = re.compile(r"[“”‘’「」『』\"']")
 SPLIT = re.compile(r"([，。？！；：、])")
 BLANKS = re.compile(r"\s+")
+
+
+def text_limits(path):
+    """The longest question and answer the window shows whole, as the program itself states them
+    in TEXT_LIMITS; the script stops when it cannot read them there."""
+    with open(path, encoding="utf-8") as f:
+        header = f.read()
+    limits = []
+    for name in ("kMaxQuestionCharacters", "kMaxAnswerCharacters"):
+        found = re.findall(r"^inline constexpr std::size_t " + name + r" = (\d+);$", header,
+                           re.MULTILINE)
+        if len(found) != 1:
+            sys.exit(f"{path}: no single definition of {name}")
+        limits.append(int(found[0]))
+    return tuple(limits)
+
+
+MAX_QUESTION, MAX_ANSWER = text_limits(TEXT_LIMITS)
 
 
 def is_han(ch):
