@@ -30,6 +30,25 @@ set(VARNELO_TEST_ENV
     "QT_FONT_DPI=unset:"
     "QT_ENABLE_HIGHDPI_SCALING=unset:"
     "QT_AUTO_SCREEN_SCALE_FACTOR=unset:")
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+    # Under wine: Qt Test's output goes to the pipe ctest reads, not to the debugger. On Windows
+    # the offscreen platform reads font files from one folder only; it gets the Kai face and the
+    # face behind it that the Linux tests see through fontconfig (scripts/test-windows.sh
+    # installs them).
+    set(test_fonts ${CMAKE_BINARY_DIR}/test-fonts)
+    file(MAKE_DIRECTORY ${test_fonts})
+    foreach(font arphic/ukai.ttc wqy/wqy-microhei.ttc)
+        get_filename_component(name ${font} NAME)
+        file(CREATE_LINK /usr/share/fonts/truetype/${font} ${test_fonts}/${name} SYMBOLIC)
+    endforeach()
+    list(APPEND VARNELO_TEST_ENV "QT_FORCE_STDERR_LOGGING=set:1" "QT_QPA_FONTDIR=set:${test_fonts}")
+    # wine hides the host's QT_ variables from Windows programs and hands WINEQT_X on as QT_X.
+    foreach(entry IN LISTS VARNELO_TEST_ENV)
+        if(entry MATCHES "^QT_")
+            list(APPEND VARNELO_TEST_ENV "WINE${entry}")
+        endif()
+    endforeach()
+endif()
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/xdg-runtime)
 file(CHMOD ${CMAKE_BINARY_DIR}/xdg-runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
@@ -70,7 +89,8 @@ function(varnelo_import_qt_plugins target)
     endif()
     set(plugins Qt6::QOffscreenIntegrationPlugin)
     if(WIN32)
-        list(APPEND plugins Qt6::QWindowsIntegrationPlugin Qt6::QWindowsVistaStylePlugin)
+        list(APPEND plugins Qt6::QWindowsIntegrationPlugin Qt6::QWindowsVistaStylePlugin
+             Qt6::QICOPlugin)
     endif()
     qt_import_plugins(${target} INCLUDE ${plugins})
 endfunction()

@@ -45,10 +45,11 @@ configure_args=(
     -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_vulkan=OFF
     # Debian's source has no wintab headers; the quiz takes no tablet input.
     -DFEATURE_tabletevent=OFF
-    # What nothing here uses: image formats beyond the built-in ones, TUIO touch, graphics
-    # views, the ODF writer. Direct2D stays: 6.4 builds its DirectWrite font database, which the
-    # windows plugin needs, only with it.
-    -DFEATURE_gif=OFF -DFEATURE_ico=OFF -DFEATURE_jpeg=OFF -DFEATURE_tuiotouch=OFF
+    # What nothing here uses: image formats beyond the built-in ones and the icon reader (an
+    # icon side file in a form the program does not decode itself goes through it), TUIO touch,
+    # graphics views, the ODF writer. Direct2D stays: 6.4 builds its DirectWrite font database,
+    # which the windows plugin needs, only with it.
+    -DFEATURE_gif=OFF -DFEATURE_jpeg=OFF -DFEATURE_tuiotouch=OFF
     -DFEATURE_zstd=OFF -DFEATURE_graphicsview=OFF -DFEATURE_textodfwriter=OFF
     # Everything from Qt's own copies, so the result does not depend on what the machine has.
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_freetype=OFF

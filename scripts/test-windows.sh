@@ -12,10 +12,11 @@ if [ "${1:-}" = "--without-qt" ]; then
     shift
 fi
 
-# The installer and its test, which come with the window: NSIS, a private X server, xdotool and
-# ImageMagick's screenshots.
+# What comes with the window: the fonts its tests draw with, and for the installer's test NSIS,
+# a private X server, xdotool and ImageMagick's screenshots.
 if [ "$qt_choice" = --with-qt ]; then
-    scripts/install-packages.sh nsis xvfb xdotool x11-utils imagemagick binutils
+    scripts/install-packages.sh fonts-arphic-ukai fonts-wqy-microhei nsis xvfb xdotool x11-utils \
+        imagemagick binutils
 fi
 scripts/build-windows.sh "$qt_choice"
 

@@ -63,22 +63,6 @@ struct DialogControls {
     QPushButton* cancel = nullptr;
 };
 
-// Runs `inside` on the modal dialog that `open` brings up. A step that fails leaves the dialog
-// open, so it is closed here to end the modal loop.
-void WithModalDialog(const std::function<void()>& open,
-                     const std::function<void(QDialog&)>& inside) {
-    bool ran = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) return;
-        ran = true;
-        inside(*dialog);
-        if (dialog->isVisible()) dialog->reject();
-    });
-    open();
-    QVERIFY2(ran, "no modal dialog opened");
-}
-
 // Performs one step inside the dialog:
 //   "selected N", "edit on", "edit off", "text T": what the dialog must show;
 //   "click N": a mouse click on item N, near its left edge where the round indicator is;

@@ -204,22 +204,18 @@ void ScreenReaderTest::confirmedModeDialogSpeaksTheNewQuiz() {
 
     // F5, the third mode, start 2, OK.
     QString startBoxName;
-    bool ran = false;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) return;
-        ran = true;
-        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("edtModeStartID"));
-        if (edit == nullptr) return dialog->reject();
-        startBoxName = QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Name);
-        const QList<QRadioButton*> items = dialog->findChildren<QRadioButton*>();
-        if (items.size() != 3) return dialog->reject();
-        items[2]->click();
-        edit->setText(QStringLiteral("2"));
-        dialog->accept();
-    });
-    Press(*window, Qt::Key_F5);
-    QVERIFY(ran);
+    WithModalDialog([&] { Press(*window, Qt::Key_F5); },
+                    [&](QDialog& dialog) {
+                        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("edtModeStartID"));
+                        QVERIFY(edit);
+                        startBoxName =
+                            QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Name);
+                        const QList<QRadioButton*> items = dialog.findChildren<QRadioButton*>();
+                        QCOMPARE(items.size(), 3);
+                        items[2]->click();
+                        edit->setText(QStringLiteral("2"));
+                        dialog.accept();
+                    });
     QCOMPARE(startBoxName, QStringLiteral("起始编号"));
 
     // The first question of the new quiz waits with the focus for the window to be active

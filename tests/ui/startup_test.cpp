@@ -123,7 +123,8 @@ void StartupTest::failures() {
     SideFolder folder;
     MakeBank(folder, Bank(bank));
     if (text == QLatin1String("missing")) {
-        text = QStringLiteral("找不到数据库文件：") + folder.path() + QStringLiteral("/db21.mdb");
+        text = QStringLiteral("找不到数据库文件：") +
+               QDir::toNativeSeparators(folder.path() + QStringLiteral("/db21.mdb"));
     } else if (text.isEmpty()) {
         const QString message = LayerMessage(folder);
         QVERIFY2(!message.isEmpty(), "the layer accepted the bank");
