@@ -23,6 +23,13 @@ constexpr qint64 kLargestIconFile = 16 * 1024 * 1024;
 constexpr qsizetype kDirectoryHeaderSize = 6;
 constexpr qsizetype kDirectoryEntrySize = 16;
 
+const std::uint8_t* Bytes(const QByteArray& bytes) {
+    return reinterpret_cast<const std::uint8_t*>(bytes.constData());
+}
+
+// The number of images the icon directory announces.
+int EntryCount(const QByteArray& bytes) { return byteorder::loadU16(Bytes(bytes) + 4); }
+
 // The size an entry of the icon directory announces; 0 stands for 256.
 QSize EntrySize(const QByteArray& bytes, int index) {
     const qsizetype entry = kDirectoryHeaderSize + index * kDirectoryEntrySize;
@@ -41,7 +48,7 @@ QSize EntrySize(const QByteArray& bytes, int index) {
 QImage DecodeAlphaBitmapEntry(const QByteArray& bytes, int index) {
     constexpr qint64 kInfoHeaderSize = 40;
     const qsizetype entry = kDirectoryHeaderSize + index * kDirectoryEntrySize;
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    const std::uint8_t* data = Bytes(bytes);
     const qint64 length = byteorder::loadU32(data + entry + 8);
     // Inside the file: IconDirectoryComplete has checked every entry.
     const qint64 offset = byteorder::loadU32(data + entry + 12);
@@ -60,8 +67,7 @@ QImage DecodeAlphaBitmapEntry(const QByteArray& bytes, int index) {
 
     QImage image(int(width), int(height), QImage::Format_ARGB32);
     if (image.isNull()) return {};
-    const auto* pixels =
-        reinterpret_cast<const std::uint8_t*>(bytes.constData()) + offset + kInfoHeaderSize;
+    const std::uint8_t* pixels = data + offset + kInfoHeaderSize;
     std::uint32_t alphaSeen = 0;
     for (qint64 row = 0; row < height; ++row, pixels += width * 4) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(int(height - 1 - row)));
@@ -174,10 +180,10 @@ class IconFileEngine final : public QIconEngine {
 bool IconDirectoryComplete(const QByteArray& bytes) {
     const auto size = std::int64_t(bytes.size());
     if (size < kDirectoryHeaderSize) return false;
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    const std::uint8_t* data = Bytes(bytes);
     const std::uint32_t reserved = byteorder::loadU16(data + 0);
     const std::uint32_t type = byteorder::loadU16(data + 2);  // 1 = icon, 2 = cursor
-    const std::int64_t count = byteorder::loadU16(data + 4);
+    const std::int64_t count = EntryCount(bytes);
     if (reserved != 0 || type != 1 || count == 0) return false;
     if (kDirectoryHeaderSize + count * kDirectoryEntrySize > size) return false;
     for (std::int64_t i = 0; i < count; ++i) {
@@ -198,10 +204,8 @@ QIcon ReadIconFile(const QString& path) {
     const QByteArray bytes = file.readAll();
     if (!IconDirectoryComplete(bytes)) return {};
 
-    const int count =
-        byteorder::loadU16(reinterpret_cast<const std::uint8_t*>(bytes.constData()) + 4);
     std::vector<QSize> announced;
-    for (int i = 0; i < count; ++i) announced.push_back(EntrySize(bytes, i));
+    for (int i = 0; i < EntryCount(bytes); ++i) announced.push_back(EntrySize(bytes, i));
     auto engine = std::make_unique<IconFileEngine>(bytes, std::move(announced));
     if (!engine->AnyImageDecodes()) return {};  // an icon whose images all fail is no icon
     return QIcon(engine.release());

@@ -15,6 +15,7 @@
 #include "platform/label.h"
 #include "platform/message_box.h"
 #include "platform/panel.h"
+#include "tests/support/modal_dialog.h"
 
 using platform::Bevel;
 using platform::Label;
@@ -502,17 +503,18 @@ void PlatformTest::reportBoxUsesApplicationTitle() {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int buttons = 0;
     bool parentless = false;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        caption = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        buttons = box->buttons().size();
-        parentless = box->parentWidget() == nullptr;
-        box->button(QMessageBox::Ok)->click();
-    });
-    platform::ReportException(std::runtime_error("无法打开数据库"));
+    testsupport::WithModalDialog(
+        [] { platform::ReportException(std::runtime_error("无法打开数据库")); },
+        [&](QDialog& dialog) {
+            auto* box = qobject_cast<QMessageBox*>(&dialog);
+            QVERIFY(box);
+            caption = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            buttons = box->buttons().size();
+            parentless = box->parentWidget() == nullptr;
+            box->button(QMessageBox::Ok)->click();
+        });
     QCOMPARE(caption, QStringLiteral("Varnelo诗词问答"));
     QCOMPARE(text, QStringLiteral("无法打开数据库."));
     QCOMPARE(icon, QMessageBox::Critical);
@@ -523,14 +525,18 @@ void PlatformTest::reportBoxUsesApplicationTitle() {
 void PlatformTest::errorBoxShowsMarkupAsPlainText() {
     Qt::TextFormat format = Qt::RichText;
     QString text;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        QVERIFY(box);
-        format = box->textFormat();
-        text = box->text();
-        box->button(QMessageBox::Ok)->click();
-    });
-    platform::ShowErrorBox(QStringLiteral("错误"), QStringLiteral("/tmp/<b>x</b>/db21.mdb"));
+    testsupport::WithModalDialog(
+        [] {
+            platform::ShowErrorBox(QStringLiteral("错误"),
+                                   QStringLiteral("/tmp/<b>x</b>/db21.mdb"));
+        },
+        [&](QDialog& dialog) {
+            auto* box = qobject_cast<QMessageBox*>(&dialog);
+            QVERIFY(box);
+            format = box->textFormat();
+            text = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
     QCOMPARE(format, Qt::PlainText);
     QCOMPARE(text, QStringLiteral("/tmp/<b>x</b>/db21.mdb"));
 }

@@ -123,7 +123,7 @@ void RunSession(TfrmMain& window, const QStringList& session) {
         }
     };
     bool stepsDone = false;
-    WithModalDialog(open, [&](QDialog& dialog) {
+    testsupport::WithModalDialog(open, [&](QDialog& dialog) {
         const DialogControls controls(dialog);
         QVERIFY(controls.complete());
         for (const QString& step : session.mid(1)) {
@@ -156,7 +156,7 @@ class ModeDialogTest : public QObject {
         SideFolder folder;
         auto window = OpenBank(folder, kBankSize);
         QVERIFY(window);
-        WithModalDialog(
+        testsupport::WithModalDialog(
             [&] { QTest::keyClick(window->windowHandle(), Qt::Key_F5); },
             [&](QDialog& dialog) {
                 const DialogControls c(dialog);

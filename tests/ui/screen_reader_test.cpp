@@ -204,18 +204,18 @@ void ScreenReaderTest::confirmedModeDialogSpeaksTheNewQuiz() {
 
     // F5, the third mode, start 2, OK.
     QString startBoxName;
-    WithModalDialog([&] { Press(*window, Qt::Key_F5); },
-                    [&](QDialog& dialog) {
-                        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("edtModeStartID"));
-                        QVERIFY(edit);
-                        startBoxName =
-                            QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Name);
-                        const QList<QRadioButton*> items = dialog.findChildren<QRadioButton*>();
-                        QCOMPARE(items.size(), 3);
-                        items[2]->click();
-                        edit->setText(QStringLiteral("2"));
-                        dialog.accept();
-                    });
+    testsupport::WithModalDialog(
+        [&] { Press(*window, Qt::Key_F5); },
+        [&](QDialog& dialog) {
+            auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("edtModeStartID"));
+            QVERIFY(edit);
+            startBoxName = QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Name);
+            const QList<QRadioButton*> items = dialog.findChildren<QRadioButton*>();
+            QCOMPARE(items.size(), 3);
+            items[2]->click();
+            edit->setText(QStringLiteral("2"));
+            dialog.accept();
+        });
     QCOMPARE(startBoxName, QStringLiteral("起始编号"));
 
     // The first question of the new quiz waits with the focus for the window to be active

@@ -23,27 +23,6 @@ void CheckSingleErrorBox(const BoxRecorder& boxes, const QString& caption, const
     QVERIFY(box.parentless);
 }
 
-// The dialog is looked for until it shows: a platform may run a zero timer while the dialog is
-// still being shown.
-void WithModalDialog(const std::function<void()>& open,
-                     const std::function<void(QDialog&)>& inside) {
-    bool ran = false;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible()) return;
-        poll.stop();
-        ran = true;
-        inside(*dialog);
-        if (dialog->isVisible()) dialog->reject();
-    });
-    poll.start();
-    open();
-    poll.stop();
-    QVERIFY2(ran, "no modal dialog opened");
-}
-
 void BoxRecorder::poll() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible()) return;

@@ -1,19 +1,18 @@
 #pragma once
 
-#include <QDialog>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/jet_value.h"
 #include "engine/jet_writer.h"
+#include "tests/support/modal_dialog.h"
 #include "ui/umain.h"
 
 // A message box as the user saw it.
@@ -43,11 +42,6 @@ class BoxRecorder : public QObject {
 // Exactly one box was seen, and it is the program's error report: `caption`, `text`, the error
 // icon, one button, no parent. A failed check ends the calling test too (QTest records it).
 void CheckSingleErrorBox(const BoxRecorder& boxes, const QString& caption, const QString& text);
-
-// Runs `inside` on the modal dialog that `open` brings up, then closes the dialog if `inside`
-// left it open (a failed step does). Fails when no dialog opened.
-void WithModalDialog(const std::function<void()>& open,
-                     const std::function<void(QDialog&)>& inside);
 
 // One row of table questions: ID (null, an integer or a text), QUESTION, ANSWER (null or text).
 struct BankRow {
