@@ -11,8 +11,9 @@ namespace jet {
 class Error : public std::runtime_error {
   public:
     // The failures to open a file that a caller may answer in a way of its own (the program shows
-    // its box for a bank it cannot find); every other failure needs only its message.
-    enum class Kind { Other, FileNotFound, NotAFile, FileUnreadable };
+    // its box for a bank it cannot find, and asks again for a password that does not open the
+    // file); every other failure needs only its message.
+    enum class Kind { Other, FileNotFound, NotAFile, FileUnreadable, WrongPassword };
 
     explicit Error(const std::string& message, Kind kind = Kind::Other)
         : std::runtime_error(message), kind_(kind) {}

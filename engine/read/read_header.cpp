@@ -83,7 +83,7 @@ DatabaseHeader readHeader(std::span<const std::uint8_t> page0) {
 
 void checkPassword(const DatabaseHeader& header, const std::u16string& supplied) {
     if (!header.password.empty() && header.password != supplied) {
-        throw Error("不是有效的密码。");
+        throw Error("不是有效的密码。", Error::Kind::WrongPassword);
     }
 }
 

@@ -29,10 +29,14 @@ HandBuiltFile poemsFile() {
     return file;
 }
 
+// The error's message, or "(opened)"; a refused password must also say so by its kind, which
+// the program answers by asking for another.
 std::string openError(const Bytes& bytes, const std::u16string& password) {
     try {
         jet::Database::fromBytes(bytes, password);
     } catch (const jet::Error& e) {
+        const bool refused = std::string(e.what()) == "不是有效的密码。";
+        EXPECT_EQ(e.kind() == jet::Error::Kind::WrongPassword, refused) << e.what();
         return e.what();
     }
     return "(opened)";
