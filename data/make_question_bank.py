@@ -8,7 +8,7 @@ against a second source and against the whole corpus for ambiguity. Run it again
 same inputs and it writes the same file byte for byte.
 
     python3 data/make_question_bank.py [--work DIR] [--output data/questions.csv]
-                                       [--anthologies data]
+                                       [--anthologies data] [--errata data/errata.tsv]
 
 Inputs
   * `npm pack chinese-poetry@2.0.1` into the scratch folder DIR (default
@@ -20,6 +20,7 @@ Inputs
       dist/quantangshi/poet.tang.*.json     full Tang poetry, Traditional
       dist/quantangshi/poet.song.*.json     full Song poetry, Traditional
       dist/songci/ci.song.*.json            full Song ci
+      dist/rank/*/*.rank.*.json             search hits per poem of the full corpora
     (dist/quantangshi/唐诗三百首.json is not used: it follows other readings and carries
     editorial brackets.)
   * Debian `opencc` with t2s.json turns every text into Simplified script; "・" (U+30FB, not
@@ -47,11 +48,10 @@ Checks on each couplet (each drops what fails and is counted in the report)
     author.
   A 千家诗 poem that shares a line with a 唐诗三百首 poem of the same author is that poem
   again and is left out before any check.
-  A poem listed in MISREADINGS below is left out before any check too: a short hand-kept list
-  of anthology poems whose corpus text departs from the received text where every file of the
-  corpus copies the same slip, so no check above can catch it. Each entry names the author, the
-  title as the corpus gives it (in Simplified script), the misread line and why; an entry that
-  matches no anthology poem stops the script.
+  For the 300 questions, a poem listed in MISREADINGS below is left out before any check too
+  (the banks have the errata table instead). Each entry names the author, the title as the
+  corpus gives it (in Simplified script), the misread line and why; an entry that matches no
+  anthology poem stops the script.
 
 Kinds of question, and how ambiguity is removed (the "whole corpus" is every poem of every
 input file above, shi and ci, anthologies included)
@@ -90,16 +90,34 @@ Anthology banks
   songci300 (宋词三百首) and qianjiashi (千家诗), written as NAME.csv with its contents file
   NAME.txt into the --anthologies folder. Poem n of the anthology (counted from 1 in the
   anthology's own order, every poem counted, kept or not) has the IDs n × 1000 + 1,
-  n × 1000 + 2, ...: its author question first, then for each verified couplet in order its
-  next, prev and source questions, as far as the checks allow. A poem that keeps no question
-  leaves its numbers unused. The checks, the ambiguity facts and the whole corpus are the ones
-  above, with two differences, both because a bank of an anthology wants all of it:
-    * 千家诗 keeps its poems that are also in 唐诗三百首;
-    * a ci gives, beside its opening, every later sentence of exactly two lines, each of three
-      to seven Chinese characters (CI_SENTENCE); the checks on the opening apply to them too.
-  A question whose text an earlier poem of the same bank already asks is left out.
-  The contents file, UTF-8, has a short head, then one line per poem: its number, the ID of
-  its first question ("—" when it has none) and author《title》.
+  n × 1000 + 2, ...: its author question first, then for each couplet in order its next, prev
+  and source questions, as far as the checks allow. A poem that keeps no question leaves its
+  numbers unused. A question whose text an earlier poem of the same bank already asks is left
+  out. The contents file, UTF-8, has a short head, then one line per poem: its number, the ID
+  of its first question ("—" when it has none) and author《title》.
+  The banks are made from the reviewed text: every poem of the three anthologies has been read
+  by hand against the received text, and data/errata.tsv (see bank_errata.py) corrects what the
+  corpus misreads, names, numbers and attributes wrongly, before any check. So the rules differ
+  from the 300's:
+    * the reading is a second source of its own: a couplet fortunes-zh and the full corpus lack
+      is kept (and counted); every title and author counts as confirmed;
+    * a prompt, couplet or title is judged against the poems a learner could mean: the
+      anthologies, and the poems of the full corpus of the same or an earlier period (Tang for
+      唐诗三百首 and a 千家诗 poem whose author is Tang only, Tang and Song otherwise) that
+      learners may know: a poem with fewer than KNOWN_HITS search hits in the corpus's rank
+      files, a poem made of others' lines (集句, 偈) and other copies under the poem's own author
+      do not count;
+    * a ci is cut into lines at ，。？！；：, never at the pause mark 、, and every two
+      neighbouring lines of three to eleven Chinese characters are a couplet; its source
+      question needs whole sentences (or the opening up to a comma). A three-character line is
+      never a prompt alone: it is quoted with the line before it (next) or after it (prev);
+    * 千家诗 keeps its poems that are also in 唐诗三百首, under the same title and text (the
+      errata table makes them agree).
+  The 300 questions are chosen from the corpus as read, by the first rules, so that the table
+  changes nothing in them but what it corrects; a chosen question is then read in the reviewed
+  text of its poem, and one left nothing to ask is replaced in its place by the next question
+  the selection takes. Two poems of one anthology sharing two lines, and a prompt with two
+  answers in any bank, stop the script.
 
 Output
   UTF-8 CSV (RFC 4180, no BOM), header ID,QUESTION,ANSWER. Every text is Simplified Chinese
@@ -114,6 +132,7 @@ import argparse
 import collections
 import copy
 import csv
+import difflib
 import hashlib
 import json
 import os
@@ -122,6 +141,8 @@ import re
 import subprocess
 import sys
 import tarfile
+
+import bank_errata
 
 PACKAGE = "chinese-poetry@2.0.1"
 TARBALL = "chinese-poetry-2.0.1.tgz"
@@ -135,6 +156,9 @@ MEMBER_QJS = "package/dist/mengxue/qianjiashi.json"
 MEMBER_SC300 = "package/dist/songci/宋词三百首.json"
 MEMBER_FULL_SHI = re.compile(r"package/dist/quantangshi/poet\.(tang|song)\.\d+\.json")
 MEMBER_FULL_CI = re.compile(r"package/dist/songci/ci\.song\.[0-9a-z]+\.json")
+# Search hit counts per poem of the full corpora, one file per corpus file.
+MEMBER_RANK = re.compile(r"package/dist/rank/(?:poet|ci)/(poet\.(?:tang|song)|ci\.song)\.rank"
+                         r"(\.[0-9a-z]+)\.json")
 
 SEED = 5
 TOTAL = 300
@@ -150,7 +174,11 @@ ANTHOLOGIES = (
     ("qjs", "qianjiashi", "千家诗", "诗"),
 )
 IDS_PER_POEM = 1000
-CI_SENTENCE = range(3, 8)  # characters in each line of a ci couplet
+CI_LINE = range(3, 12)  # Chinese characters in a ci line that is asked (pause marks aside)
+SHORT_LINE = 3  # a ci line this short is never a prompt alone: its neighbour comes with it
+TANG, SONG = 0, 1  # periods, in order: what a learner could mean reaches back, never forward
+QUOTING_TITLE = re.compile(r"集句|集古|集唐|偈")  # poems made of, or quoting, others' lines
+KNOWN_HITS = 1000  # search hits (the larger of Baidu's and 360's) of a poem learners may know
 
 # The best-known poems, by author and first line (Simplified), in the order the bank shows them.
 FAMOUS = [
@@ -253,7 +281,8 @@ MISREADINGS = [
 ASCII_MARKS = {",": "，", ".": "。", "?": "？", "!": "！", ";": "；", ":": "："}
 NOTE = re.compile(r"[（(【\[{〔][^）)】\]}〕]*[）)】\]}〕]")
 QUOTES = re.compile(r"[“”‘’「」『』\"']")
-SPLIT = re.compile(r"([，。？！；：、])")
+SPLIT = re.compile(r"([，。？！；：])")
+PAUSE = "、"  # a pause inside a line (杨柳岸、晓风残月), never a line's end
 BLANKS = re.compile(r"\s+")
 
 
@@ -283,6 +312,16 @@ def is_han(ch):
 
 def all_han(text):
     return bool(text) and all(is_han(ch) for ch in text)
+
+
+def han_count(text):
+    return sum(1 for ch in text if is_han(ch))
+
+
+def clean_ci_line(text):
+    """A ci line fit to ask: Chinese characters, with pause marks only between them."""
+    parts = text.split(PAUSE)
+    return all(all_han(part) for part in parts) and han_count(text) in CI_LINE
 
 
 class Line:
@@ -319,15 +358,23 @@ def clean_title(title):
 
 
 class Poem:
-    def __init__(self, source, author, title, paragraphs):
+    def __init__(self, source, author, title, paragraphs, period=None):
         self.source = source
         self.author = author
         self.title = clean_title(title)
-        self.paragraphs = [split_lines(p) for p in paragraphs]
-        self.lines = [line for para in self.paragraphs for line in para]
+        self.period = period  # full corpus: TANG or SONG, the file it comes from
+        self.hits = None  # full corpus: its search hits, where the rank files give them
+        self.set_paragraphs(paragraphs)
         self.couplets = []  # pairs of Line, verified ones only after the checks
         self.attributed = False  # a second file names the same author for a couplet
         self.title_confirmed = False  # a second file has the title under that author
+        self.reviewed_lines = set()  # line texts an errata row made
+        self.corpus_author = author  # the name as the corpus gives it, before any correction
+
+    def set_paragraphs(self, paragraphs):
+        self.paragraph_texts = [p for p in paragraphs if p]
+        self.paragraphs = [split_lines(p) for p in self.paragraph_texts]
+        self.lines = [line for para in self.paragraphs for line in para]
 
     def first_line(self):
         return self.lines[0].text if self.lines else ""
@@ -360,19 +407,11 @@ def ci_opening(poem):
     return [(first, second)]
 
 
-def ci_sentences(poem):
-    """A ci's opening, then every later sentence of exactly two clean lines: the line before it
-    ends a sentence, the first ends at a comma, the second ends the sentence."""
-    couplets = ci_opening(poem)
+def ci_pairs(poem):
+    """Every two neighbouring lines of a ci that are both fit to ask, in order."""
     lines = poem.lines
-    for i in range(2, len(lines) - 1):
-        first, second = lines[i], lines[i + 1]
-        if not (ends_sentence(lines[i - 1]) and first.mark == "，" and ends_sentence(second)):
-            continue
-        if (len(first.text) in CI_SENTENCE and len(second.text) in CI_SENTENCE and
-                all_han(first.text) and all_han(second.text)):
-            couplets.append((first, second))
-    return couplets
+    return [(lines[i], lines[i + 1]) for i in range(len(lines) - 1)
+            if clean_ci_line(lines[i].text) and clean_ci_line(lines[i + 1].text)]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -399,9 +438,11 @@ def sha1_of(path):
 
 
 def read_tarball(path):
-    """Reads the wanted members in one pass: anthologies, full corpora, licence."""
+    """Reads the wanted members in one pass: anthologies, full corpora with their ranks,
+    licence."""
     wanted = {}
-    full = []  # (source, author, title, paragraphs)
+    files = {}  # file stem (poet.tang.0) -> [(source, period, author, title, paragraphs)]
+    ranks = {}  # file stem -> search hits of each poem, in the file's order
     with tarfile.open(path, "r|gz") as tar:
         for member in tar:
             name = member.name
@@ -409,12 +450,28 @@ def read_tarball(path):
                 wanted[name] = tar.extractfile(member).read().decode("utf-8")
             elif MEMBER_FULL_SHI.fullmatch(name) or MEMBER_FULL_CI.fullmatch(name):
                 source = "ci" if "/songci/" in name else "shi"
-                for item in json.load(tar.extractfile(member)):
-                    title = item.get("title", item.get("rhythmic", ""))
-                    full.append((source, item.get("author", ""), title, item["paragraphs"]))
+                period = TANG if ".tang." in name else SONG
+                files[os.path.basename(name)[:-len(".json")]] = [
+                    (source, period, item.get("author", ""),
+                     item.get("title", item.get("rhythmic", "")), item["paragraphs"])
+                    for item in json.load(tar.extractfile(member))]
+            elif match := MEMBER_RANK.fullmatch(name):
+                ranks[match[1] + match[2]] = [
+                    (item.get("author"), item.get("title", item.get("rhythmic")),
+                     max(item.get("baidu", 0), item.get("so360", 0)))
+                    for item in json.load(tar.extractfile(member))]
     missing = {MEMBER_T300, MEMBER_QJS, MEMBER_SC300, "package/LICENSE"} - wanted.keys()
     if missing:
         sys.exit(f"missing from the package: {sorted(missing)}")
+    full = []  # (source, period, author, title, paragraphs, hits or None)
+    for stem, items in sorted(files.items()):
+        # A rank file lists the poems of its corpus file in the same order; a poem's hits are
+        # used where the rank names the same title.
+        rank = ranks.get(stem, [])
+        if len(rank) != len(items):
+            rank = [(None, None, None)] * len(items)
+        full += [item + (hits if title == item[3] else None,)
+                 for item, (_, title, hits) in zip(items, rank)]
     return wanted, full
 
 
@@ -457,9 +514,11 @@ def anthology_poems(texts):
 
 
 def full_poems(full):
-    converted = to_simplified([[author, title] + paras for _, author, title, paras in full])
-    for (source, _, _, _), fields in zip(full, converted):
-        yield Poem(source, fields[0], fields[1], fields[2:])
+    converted = to_simplified([[author, title] + paras for _, _, author, title, paras, _ in full])
+    for (source, period, _, _, _, hits), fields in zip(full, converted):
+        poem = Poem(source, fields[0], fields[1], fields[2:], period)
+        poem.hits = hits
+        yield poem
 
 
 def fortunes_pairs(path):
@@ -495,36 +554,88 @@ def base_title(title):
     return title
 
 
+class Who(collections.namedtuple("Who", "scope author unlikely")):
+    """Where a line, couplet or title occurs: scope is BANK or AS_READ for an anthology poem,
+    else the period of its file; unlikely marks a poem no learner means when asked for a line:
+    one made of others' lines (集句, 偈), or one hardly anybody looks up (fewer than
+    KNOWN_HITS search hits in the corpus's rank files)."""
+
+
+BANK = -1  # the anthologies in their reviewed text, always among the poems a learner could mean
+AS_READ = -2  # the anthologies as the corpus has them, which the 300 questions were chosen from
+
+
 class CorpusFacts:
-    """What the whole corpus says about the candidate lines, couplets and titles."""
+    """What the whole corpus says about the candidate lines, couplets and titles: every value
+    met, with where it was met, so that a question can be judged against the whole corpus or
+    against the poems a learner could mean."""
 
     def __init__(self, prompts_next, prompts_prev, couplets, titles, authors):
-        self.followers = {text: set() for text in prompts_next}
-        self.preceders = {text: set() for text in prompts_prev}
-        self.couplet_authors = {pair: set() for pair in couplets}
-        self.couplet_places = {pair: set() for pair in couplets}  # (corpus, author)
-        self.title_authors = {title: set() for title in titles}
+        self.followers = {text: set() for text in prompts_next}  # (next line, Who)
+        self.preceders = {text: set() for text in prompts_prev}  # (line before, Who)
+        self.couplet_authors = {pair: set() for pair in couplets}  # Who
+        self.couplet_places = {pair: set() for pair in couplets}  # (corpus, author), full only
+        self.title_authors = {title: set() for title in titles}  # Who
         self.titles_by_author = {author: set() for author in authors}  # full corpora only
+        self.author_periods = {author: set() for author in authors}  # full corpora only
 
-    def add(self, poem):
+    def add(self, poem, scope=None):
+        """Records a poem of the full corpus (its scope is its period) or of an anthology (scope
+        BANK or AS_READ)."""
         corpus = "ci" if poem.source in ("ci", "sc300") else "shi"
+        full = poem.source in ("shi", "ci")
+        little_read = full and poem.hits is not None and poem.hits < KNOWN_HITS
+        who = Who(poem.period if full else scope, poem.author,
+                  full and (little_read or bool(QUOTING_TITLE.search(poem.title))))
         texts = [line.text for line in poem.lines]
         for i, text in enumerate(texts):
             if text in self.followers:
-                self.followers[text].add(texts[i + 1] if i + 1 < len(texts) else None)
+                self.followers[text].add((texts[i + 1] if i + 1 < len(texts) else None, who))
             if text in self.preceders:
-                self.preceders[text].add(texts[i - 1] if i > 0 else None)
+                self.preceders[text].add((texts[i - 1] if i > 0 else None, who))
             if i + 1 < len(texts):
                 pair = (text, texts[i + 1])
                 if pair in self.couplet_authors:
-                    self.couplet_authors[pair].add(poem.author)
-                    if poem.source in ("shi", "ci"):
+                    self.couplet_authors[pair].add(who)
+                    if full:
                         self.couplet_places[pair].add((corpus, poem.author))
         title = base_title(poem.title)
         if title in self.title_authors:
-            self.title_authors[title].add(poem.author)
-        if poem.source in ("shi", "ci") and poem.author in self.titles_by_author:
+            self.title_authors[title].add(who)
+        if full and poem.author in self.titles_by_author:
             self.titles_by_author[poem.author].add(poem.title)
+            self.author_periods[poem.author].add(poem.period)
+
+
+class Judge:
+    """Decides whether a prompt, couplet or title points to one poem. The shipped 300 questions
+    keep the first rule, the anthology banks follow the second:
+      whole corpus  every poem of every file counts against a prompt;
+      could mean    only the poems a learner could mean: the anthologies, and poems of the same
+                    or an earlier period that learners may know (KNOWN_HITS). A later poem
+                    quoting a line does not make the line ambiguous, nor does a poem made of
+                    others' lines (集句, 偈), nor the poem's own author (a variant copy of the
+                    poem in another file, or a line the poet used twice)."""
+
+    def __init__(self, poem, whole_corpus):
+        self.names = {poem.author, poem.corpus_author}
+        self.period = poem.period
+        self.whole_corpus = whole_corpus
+
+    def counts(self, who):
+        if self.whole_corpus:
+            return who.scope != BANK
+        return (who.scope != AS_READ and not who.unlikely and who.author not in self.names and
+                (who.scope == BANK or who.scope <= self.period))
+
+    def one_value(self, occurrences, value):
+        """The value is the only one met where it counts (the whole corpus: and it is met)."""
+        values = {v for v, who in occurrences if self.counts(who)}
+        return values == {value} if self.whole_corpus else values <= {value}
+
+    def one_author(self, whos):
+        """No other author has it where it counts."""
+        return {who.author for who in whos if self.counts(who)} <= self.names
 
 
 # ---------------------------------------------------------------------------------------------
@@ -535,10 +646,15 @@ def ends_sentence(line):
     return line.mark in ("。", "？", "！")
 
 
+def show_mark(line):
+    """The mark that follows a line inside a quotation."""
+    return line.mark if line.mark in ("，", "；", "。", "？", "！") else "，"
+
+
 def show_couplet(first, second, is_ci):
     """The couplet as quoted in a question. A shi couplet always closes a sentence; a ci's
     opening may not, and then the quotation ends without a mark."""
-    mid = first.mark if first.mark in ("，", "；", "。", "？", "！") else "，"
+    mid = show_mark(first)
     if ends_sentence(second):
         end = second.mark
     else:
@@ -546,42 +662,70 @@ def show_couplet(first, second, is_ci):
     return f"「{first.text}{mid}{second.text}{end}」"
 
 
-def candidate_questions(poem, facts, counts):
+def candidate_questions(poem, facts, counts, whole_corpus):
     """Every question the checks allow for one poem, as (kind, couplet index, question, answer)."""
     found = []
     is_ci = poem.source == "sc300"
     noun = "词" if is_ci else "诗"
-    title_confirmed = poem.title_confirmed
+    judge = Judge(poem, whole_corpus)
     for index, (first, second) in enumerate(poem.couplets):
         pair = (first.text, second.text)
-        if facts.followers[first.text] == {second.text}:
-            found.append(("next", index, f"「{first.text}」的下一句是？", second.text))
-        else:
+        if not judge.one_value(facts.followers[first.text], second.text):
             counts["next: prompt followed elsewhere by another line"] += 1
-        if facts.preceders[second.text] == {first.text}:
-            found.append(("prev", index, f"「{second.text}」的上一句是？", first.text))
+        elif (prompt := ci_prompt(poem, first, -1, whole_corpus)) is None:
+            counts["next: short prompt without a line before it"] += 1
         else:
+            found.append(("next", index, f"「{prompt}」的下一句是？", second.text))
+        if not judge.one_value(facts.preceders[second.text], first.text):
             counts["prev: prompt preceded elsewhere by another line"] += 1
+        elif (prompt := ci_prompt(poem, second, +1, whole_corpus)) is None:
+            counts["prev: short prompt without a line after it"] += 1
+        else:
+            found.append(("prev", index, f"「{prompt}」的上一句是？", first.text))
         if not poem.attributed:
             counts["source: author not confirmed by a second file"] += 1
-        elif not title_confirmed:
+        elif not poem.title_confirmed:
             counts["source: title not confirmed by a second file"] += 1
-        elif facts.couplet_authors[pair] != {poem.author}:
+        elif not judge.one_author(facts.couplet_authors[pair]):
             counts["source: couplet under more than one author"] += 1
-        elif is_ci and ends_sentence(first) and not ends_sentence(second):
+        elif is_ci and not whole_sentence(poem, first, second):
             # "断烟离绪。关心事" would quote a sentence and a scrap of the next one.
-            counts["source: ci opening not a whole sentence"] += 1
+            counts["source: ci lines not a whole sentence"] += 1
         else:
             found.append(("source", index, f"{show_couplet(first, second, is_ci)}出自哪首{noun}？",
                           f"{poem.author}《{poem.title}》"))
     if poem.couplets and not is_ci and poem.attributed:
-        if not title_confirmed:
+        if not poem.title_confirmed:
             counts["author: title not confirmed by a second file"] += 1
-        elif facts.title_authors[base_title(poem.title)] != {poem.author}:
+        elif not judge.one_author(facts.title_authors[base_title(poem.title)]):
             counts["author: title under more than one author"] += 1
         else:
             found.append(("author", None, f"《{poem.title}》的作者是谁？", poem.author))
     return [q for q in found if fits(q, counts)]
+
+
+def ci_prompt(poem, line, step, whole_corpus):
+    """A line as a prompt. A three-character ci line is no phrase to recall on its own, so in
+    the anthology banks it comes with its neighbour (the line before it when the next line is
+    asked, the one after it when the line before is asked); None when that neighbour is missing
+    or unfit."""
+    if whole_corpus or poem.source != "sc300" or han_count(line.text) > SHORT_LINE:
+        return line.text
+    i = poem.lines.index(line) + step
+    if not 0 <= i < len(poem.lines) or not clean_ci_line(poem.lines[i].text):
+        return None
+    first, second = (poem.lines[i], line) if step < 0 else (line, poem.lines[i])
+    return f"{first.text}{show_mark(first)}{second.text}"
+
+
+def whole_sentence(poem, first, second):
+    """The two lines of a ci are one or two whole sentences, or its opening up to a comma."""
+    i = poem.lines.index(first)
+    if i > 0 and not ends_sentence(poem.lines[i - 1]):
+        return False
+    if ends_sentence(second) or second is poem.lines[-1]:
+        return True
+    return i == 0 and not ends_sentence(first)
 
 
 def fits(question, counts):
@@ -620,43 +764,121 @@ def famous_first(poems):
     return ordered, len(seen)
 
 
-def select(poems, facts, counts):
+def select(poems, facts, counts, total):
+    """The first `total` questions in selection order, each as (question, answer, poem)."""
     rng = random.Random(SEED)
     chosen = collections.Counter()
     rows, seen_questions = [], set()
-    allowed = {id(poem): candidate_questions(poem, facts, counts) for poem in poems}
+    allowed = {id(poem): candidate_questions(poem, facts, counts, True) for poem in poems}
     ordered, famous_count = famous_first(poems)
     unused = [f"{p.author}《{p.title}》" for p in ordered[:famous_count] if not allowed[id(p)]]
     for poem in ordered:
         candidates = [q for q in allowed[id(poem)] if q[2] not in seen_questions]
         taken = 0
-        while candidates and taken < 2 and len(rows) < TOTAL:
+        while candidates and taken < 2 and len(rows) < total:
             kinds = {q[0] for q in candidates}
             kind = min(kinds, key=lambda k: (chosen[k] / KIND_SHARE[k], KIND_ORDER.index(k)))
             of_kind = [q for q in candidates if q[0] == kind]
             # A poem's first question asks about its opening where it can: the line most
             # people know.
             question = of_kind[0] if taken == 0 else rng.choice(of_kind)
-            rows.append((question[2], question[3]))
+            rows.append((question[2], question[3], poem))
             seen_questions.add(question[2])
             chosen[kind] += 1
             taken += 1
             candidates = [q for q in candidates if q[0] != kind and
                           (q[1] is None or q[1] != question[1])]
-        if len(rows) >= TOTAL:
+        if len(rows) >= total:
             break
     return rows, chosen, unused
+
+
+QUOTED_LINE = re.compile(r"^「([^」]*)」的(下一句|上一句)是？$")
+QUOTED_COUPLET = re.compile(r"^「([^」]*)」出自哪首(诗|词)？$")
+TITLE_PROMPT = re.compile(r"^《(.*)》的作者是谁？$")
+
+
+def line_map(before, after):
+    """Each line text of `before` that `after` keeps or corrects one for one, mapped to its
+    reading in `after`; lines a correction merged, split or removed are absent."""
+    old = [line.text for line in before.lines]
+    new = [line.text for line in after.lines]
+    mapped = {}
+    for tag, i1, i2, j1, j2 in difflib.SequenceMatcher(a=old, b=new, autojunk=False).get_opcodes():
+        if tag == "equal" or (tag == "replace" and i2 - i1 == j2 - j1):
+            mapped.update(zip(old[i1:i2], new[j1:j2]))
+    return mapped
+
+
+def corrected_question(question, answer, before, after, other_versions):
+    """A question chosen from the corpus as read, in the reviewed text of its poem (`after`;
+    for a poem that is another's copy, under the author the errata table keeps); None when a
+    correction leaves it nothing to ask."""
+    if id(after) in other_versions:
+        return None
+    lines = line_map(before, after)
+    line_marks = [(line.text, line.mark) for line in after.lines]
+
+    def fix(text):
+        parts = re.split(r"([，；。？！])", text)
+        fixed = [lines.get(part) if i % 2 == 0 and part else part for i, part in enumerate(parts)]
+        return None if None in fixed else "".join(fixed)
+
+    if match := QUOTED_LINE.match(question):
+        prompt, fixed_answer = fix(match[1]), fix(answer)
+        if prompt is None or fixed_answer is None:
+            return None
+        return f"「{prompt}」的{match[2]}是？", fixed_answer
+    if match := QUOTED_COUPLET.match(question):
+        quoted = fix(match[1])
+        if quoted is None or not any(quoted.startswith(text + mark) for text, mark in line_marks):
+            return None
+        return f"「{quoted}」出自哪首{match[2]}？", f"{after.author}《{after.title}》"
+    if TITLE_PROMPT.match(question):
+        return f"《{after.title}》的作者是谁？", after.author
+    sys.exit(f"a question of unknown shape: {question}")
+
+
+def shipped_questions(poems, facts, counts, reviewed, other_versions):
+    """The 300 questions of the shipped bank. They are chosen from the corpus as read, by the
+    rules they were first chosen by, so that nothing changes in them but what the errata table
+    corrects: each chosen question is read again in the reviewed text of its poem (`reviewed`
+    maps a poem to its reviewed twin), and one the table leaves nothing to ask is replaced, in
+    its place, by the next question the selection would have taken."""
+    rows, chosen, unused = select(poems, facts, counts, 2 * TOTAL)
+    fixed = [corrected_question(q, a, poem, reviewed[id(poem)], other_versions)
+             for q, a, poem in rows]
+    spares = iter(row for row in fixed[TOTAL:] if row is not None)
+    result, replaced = [], 0
+    for row in fixed[:TOTAL]:
+        if row is None:
+            row, replaced = next(spares, None), replaced + 1
+            if row is None:
+                sys.exit(f"only {len(result)} questions; {TOTAL} wanted")
+        result.append(row)
+    counts["shipped: replaced, as the errata table left them nothing to ask"] = replaced
+    return result, chosen, unused
 
 
 # ---------------------------------------------------------------------------------------------
 
 
-def check_couplets(poems, fortunes, facts, counts):
-    """Keeps the couplets a second source confirms, and settles each poem's author and title."""
+def check_couplets(poems, fortunes, facts, counts, whole_corpus):
+    """Keeps the couplets a second source confirms, and settles each poem's author and title.
+    In the anthology banks every poem has been read against the received text by hand (its
+    faults are in the errata table), so the reading stands beside fortunes-zh and the full
+    corpus as a source: a couplet neither of those has is kept, and counted."""
     for poem in poems:
         pairs = [(c[0].text, c[1].text) for c in poem.couplets]
+        reviewed = [any(line.text in poem.reviewed_lines for line in c) for c in poem.couplets]
+        by_author = {("shi", name) for name in (poem.author, poem.corpus_author)}
         if poem.source == "t300":
-            # The fortunes-zh check ran before the corpus scan; here only the author and title.
+            if not whole_corpus:
+                counts["t300: in neither fortunes-zh nor full Tang under the same author "
+                       "(kept: read by hand)"] += sum(
+                    1 for pair, fixed in zip(pairs, reviewed)
+                    if not (fixed or pair in fortunes or by_author & facts.couplet_places[pair]))
+            # The fortunes-zh check on the 300 ran before the corpus scan.
             poem.attributed = any(
                 poem.author in {author for author, _ in fortunes[pair]} or
                 ("shi", poem.author) in facts.couplet_places[pair] for pair in pairs)
@@ -665,29 +887,36 @@ def check_couplets(poems, fortunes, facts, counts):
             corpus, label = (("shi", "qjs: not in full Tang/Song under the same author")
                              if poem.source == "qjs" else
                              ("ci", "sc300: not in full ci under the same author"))
-            kept = [c for c, pair in zip(poem.couplets, pairs)
-                    if (corpus, poem.author) in facts.couplet_places[pair]]
-            counts[label] += len(poem.couplets) - len(kept)
-            poem.couplets = kept
-            poem.attributed = bool(kept)
+            names = {(corpus, name) for name in (poem.author, poem.corpus_author)}
+            confirmed = [bool(names & facts.couplet_places[pair]) or fixed
+                         for pair, fixed in zip(pairs, reviewed)]
+            if whole_corpus:
+                poem.couplets = [c for c, ok in zip(poem.couplets, confirmed) if ok]
+                counts[label] += len(confirmed) - len(poem.couplets)
+                poem.attributed = bool(poem.couplets)
+            else:
+                counts[label + " (kept: read by hand)"] += confirmed.count(False)
+                poem.attributed = True
             fortunes_titles = set()
         base = base_title(poem.title)
-        poem.title_confirmed = (
+        poem.title_confirmed = not whole_corpus or (
             base in fortunes_titles or
             any(base in title for title in facts.titles_by_author[poem.author]))
 
 
-def corpus_facts(poems, candidates, full):
-    """One pass over the whole corpus (the anthology poems `poems` and the full corpora),
-    recording only what the candidate poems need. What it records of a line, couplet, title or
-    author does not depend on which other candidates there are."""
+def corpus_facts(as_read, reviewed, candidates, full):
+    """One pass over the whole corpus (the anthology poems as read and reviewed, and the full
+    corpora), recording only what the candidate poems need. What it records of a line, couplet,
+    title or author does not depend on which other candidates there are."""
     facts = CorpusFacts({c[0].text for p in candidates for c in p.couplets},
                         {c[1].text for p in candidates for c in p.couplets},
                         {(c[0].text, c[1].text) for p in candidates for c in p.couplets},
                         {base_title(p.title) for p in candidates},
-                        {p.author for p in candidates})
-    for poem in poems:
-        facts.add(poem)
+                        {name for p in candidates for name in (p.author, p.corpus_author)})
+    for poem in as_read:
+        facts.add(poem, AS_READ)
+    for poem in reviewed:
+        facts.add(poem, BANK)
     for poem in full_poems(full):
         facts.add(poem)
     return facts
@@ -734,19 +963,20 @@ class AnthologyBank:
     """One anthology as a bank: every poem in the anthology's order, with the Poem the checks
     work on (None when the poem is left out before any check) and the questions it keeps."""
 
-    def __init__(self, source, name, label, noun, everything, misread):
+    def __init__(self, source, name, label, noun, reviewed, left_out):
         self.source, self.name, self.label, self.noun = source, name, label, noun
         self.counts = collections.Counter()
         self.entries = []  # [number, Poem as read, Poem checked or None, rows]
-        for poem in (p for p in everything if p.source == source):
+        for poem in (p for p in reviewed if p.source == source):
             checked = None
             if poem.author in UNKNOWN_AUTHORS:
                 self.counts["left out: unknown author"] += 1
-            elif id(poem) in misread:
-                self.counts["left out: known misreading in the corpus"] += 1
+            elif id(poem) in left_out:
+                self.counts["left out: the errata table (another author's copy, another "
+                            "version)"] += 1
             else:
                 checked = copy.copy(poem)
-                checked.couplets = (ci_sentences(checked) if source == "sc300" else
+                checked.couplets = (ci_pairs(checked) if source == "sc300" else
                                     shi_couplets(checked))
                 self.counts[f"{source}: couplets found"] += len(checked.couplets)
             self.entries.append([len(self.entries) + 1, poem, checked, []])
@@ -761,7 +991,7 @@ class AnthologyBank:
             number, _, poem, rows = entry
             if poem is None:
                 continue
-            found = candidate_questions(poem, facts, self.counts)
+            found = candidate_questions(poem, facts, self.counts, False)
             found.sort(key=lambda q: (q[1] is not None, q[1] or 0, KIND_ORDER.index(q[0])))
             for kind, _, question, answer in found:
                 if question in seen:
@@ -815,6 +1045,45 @@ def write_numbered_csv(path, rows):
             writer.writerow(row)
 
 
+def period_of(poem, facts):
+    """The period a poem belongs to: 唐诗三百首 Tang, 宋词三百首 Song, a 千家诗 poem Tang when its
+    author is found in the full Tang poetry only."""
+    if poem.source == "qjs":
+        return TANG if facts.author_periods.get(poem.corpus_author) == {TANG} else SONG
+    return TANG if poem.source == "t300" else SONG
+
+
+def check_one_author_per_poem(banks):
+    """Two poems of one anthology sharing two lines are one poem twice; the errata table must
+    say whose it is."""
+    for bank in banks:
+        seen = {}
+        for number, _, poem, _ in bank.entries:
+            if poem is None:
+                continue
+            for line in {line.text for line in poem.lines if han_count(line.text) >= 5}:
+                seen.setdefault(line, []).append(number)
+        pairs = collections.Counter(
+            (a, b) for numbers in seen.values() for a in numbers for b in numbers if a < b)
+        twice = sorted(pair for pair, shared in pairs.items() if shared >= 2)
+        if twice:
+            sys.exit(f"{bank.label}: poems holding the same lines, not settled by the errata "
+                     f"table: {twice}")
+
+
+def check_one_answer(named_rows):
+    """No prompt has two answers, in any bank or across banks."""
+    answers = collections.defaultdict(set)
+    for name, rows in named_rows:
+        for question, answer in rows:
+            answers[question].add((answer, name))
+    clashes = {q: sorted(a) for q, a in answers.items() if len({x for x, _ in a}) > 1}
+    if clashes:
+        for question, found in sorted(clashes.items()):
+            print(f"two answers: {question} → {found}", file=sys.stderr)
+        sys.exit(f"{len(clashes)} prompts have two answers")
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
@@ -823,17 +1092,25 @@ def main():
     parser.add_argument("--output", default=os.path.join(here, "..", "data", "questions.csv"))
     parser.add_argument("--anthologies", default=here,
                         help="folder for the anthology banks' sources and contents files")
+    parser.add_argument("--errata", default=os.path.join(here, "errata.tsv"))
     args = parser.parse_args()
 
     texts, full = read_tarball(fetch_tarball(args.work))
     everything = anthology_poems(texts)
+    # The reviewed text: the anthologies with the errata table applied, before any check.
+    reviewed = copy.deepcopy(everything)
+    applied = bank_errata.apply_errata(
+        bank_errata.read_errata(args.errata),
+        {source: [p for p in reviewed if p.source == source] for source, *_ in ANTHOLOGIES},
+        os.path.relpath(args.errata))
+    twin = {id(before): after for before, after in zip(everything, reviewed)}
+
     poems = [p for p in everything if p.author not in UNKNOWN_AUTHORS]
     counts = collections.Counter()
     poems = drop_misread_poems(poems, counts)
-    misread = {id(p) for p in everything} - {id(p) for p in poems}
-    misread -= {id(p) for p in everything if p.author in UNKNOWN_AUTHORS}
-    banks = [AnthologyBank(source, name, label, noun, everything, misread)
+    banks = [AnthologyBank(source, name, label, noun, reviewed, applied.left_out)
              for source, name, label, noun in ANTHOLOGIES]
+    check_one_author_per_poem(banks)
     poems = drop_repeated_poems(poems, counts)
     for poem in poems:
         poem.couplets = ci_opening(poem) if poem.source == "sc300" else shi_couplets(poem)
@@ -841,22 +1118,22 @@ def main():
 
     fortunes = fortunes_pairs(FORTUNES_TANG300)
     keep_fortunes_couplets(poems, fortunes, counts)
-    for bank in banks:
-        keep_fortunes_couplets(bank.checked_poems(), fortunes, bank.counts)
 
-    # The anthology poems of the 300 questions make the corpus for the banks too, so that a
-    # question of db21.mdb reads the same in its anthology's bank.
-    candidates = poems + [p for bank in banks for p in bank.checked_poems()]
-    facts = corpus_facts(poems, candidates, full)
+    # One pass over the corpus serves the 300 questions and the banks.
+    bank_poems = [p for bank in banks for p in bank.checked_poems()]
+    facts = corpus_facts(poems, bank_poems, poems + bank_poems, full)
     del full
-    check_couplets(poems, fortunes, facts, counts)
+    check_couplets(poems, fortunes, facts, counts, True)
+    for poem in bank_poems:
+        poem.period = period_of(poem, facts)
     for bank in banks:
-        check_couplets(bank.checked_poems(), fortunes, facts, bank.counts)
+        check_couplets(bank.checked_poems(), fortunes, facts, bank.counts, False)
         bank.make_questions(facts)
 
-    rows, chosen, unused = select(poems, facts, counts)
-    if len(rows) < TOTAL:
-        sys.exit(f"only {len(rows)} questions; {TOTAL} wanted")
+    rows, chosen, unused = shipped_questions(poems, facts, counts, twin,
+                                               applied.other_versions)
+    check_one_answer([("questions", rows)] +
+                     [(bank.name, [(r[2], r[3]) for r in bank.rows()]) for bank in banks])
     write_csv(args.output, rows)
     for bank in banks:
         bank.write(args.anthologies)
@@ -869,6 +1146,7 @@ def main():
         print(f"  {key}: {value}")
     if unused:
         print("famous poems without a question: " + "、".join(unused))
+    print("errata rows applied: " + ", ".join(f"{k} {v}" for k, v in applied.kinds.items()))
     for bank in banks:
         bank.report()
 

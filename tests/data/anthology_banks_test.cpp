@@ -1,11 +1,12 @@
-// The anthology banks the build places in banks/: each reads through the program's own loader as
-// exactly the rows of its source, in strictly increasing ID order, with no ID taken from a row's
+// The anthology banks the build places in banks/, and the texts of all banks. Each bank reads
+// through the program's own loader as exactly the rows of its source, in strictly increasing ID order, with no ID taken from a row's
 // position and no empty text; its contents file gives every poem's first ID, and poem n's
 // questions are numbered n × 1000 + 1, n × 1000 + 2, ... without a gap. (The bank tool's check
 // on each bank is a test of its own, run on the tool as installed.)
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -146,5 +147,163 @@ TEST_P(AnthologyBank, ContentsGiveEveryPoemsFirstId) {
 
 INSTANTIATE_TEST_SUITE_P(Banks, AnthologyBank,
                          testing::Values("tang300", "songci300", "qianjiashi"));
+
+// ---------------------------------------------------------------------------------------------
+// The banks' texts: the reviewed errata table holds in every bank, the lines learners are taught
+// are asked as the textbooks print them, and no prompt has two answers.
+
+const char* const kSources[] = {"questions", "tang300", "songci300", "qianjiashi"};
+
+std::vector<Question> source(const std::string& name) {
+    return readSource(fs::path(VARNELO_DATA_DIR) / (name + ".csv"));
+}
+
+// The tab-separated rows of a table in data/, without its comment lines.
+std::vector<std::vector<std::string>> readTable(const std::string& file, std::size_t columns) {
+    std::ifstream in(fs::path(VARNELO_DATA_DIR) / file, std::ios::binary);
+    EXPECT_TRUE(in) << "cannot read " << file;
+    std::vector<std::vector<std::string>> rows;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) {
+            fields.push_back(line.substr(start, tab - start));
+        }
+        fields.push_back(line.substr(start));
+        EXPECT_EQ(fields.size(), columns) << file << ": " << line;
+        if (fields.size() == columns) rows.push_back(fields);
+    }
+    return rows;
+}
+
+// The lines of a text: the stretches between the marks that end a line, without quotation
+// marks. A pause mark (、) stays inside its line.
+std::vector<std::string> linesOf(std::string text) {
+    for (const char* quote : {"「", "」"}) {
+        for (std::size_t at; (at = text.find(quote)) != std::string::npos;) text.erase(at, 3);
+    }
+    std::vector<std::string> lines;
+    std::string current;
+    for (std::size_t i = 0; i < text.size();) {
+        bool mark = false;
+        for (const char* end : {"，", "。", "？", "！", "；", "："}) {
+            if (text.compare(i, 3, end) == 0) mark = true;
+        }
+        if (mark) {
+            if (!current.empty()) lines.push_back(current);
+            current.clear();
+            i += 3;
+        } else {
+            current += text[i++];
+        }
+    }
+    if (!current.empty()) lines.push_back(current);
+    return lines;
+}
+
+// The quoted part of a question ("「床前明月光」的下一句是？" quotes 床前明月光).
+std::string quoted(const std::string& question) {
+    const std::size_t open = question.find("「");
+    const std::size_t close = question.find("」");
+    if (open == std::string::npos || close == std::string::npos) return {};
+    return question.substr(open + 3, close - open - 3);
+}
+
+TEST(BankTexts, EveryErrataRowHoldsInItsBank) {
+    const auto rows = readTable("errata.tsv", 8);
+    ASSERT_GT(rows.size(), 100u);
+    std::map<std::string, std::vector<Question>> banks;
+    for (const auto& row : rows) {
+        const std::string& bank = row[0];
+        const std::string& kind = row[4];
+        const std::string& corpus = row[5];
+        const std::string& received = row[6];
+        if (!banks.count(bank)) banks[bank] = source(bank);
+        const std::int32_t poem = std::stoi(row[1]);
+        std::vector<const Question*> asked;
+        for (const Question& q : banks[bank]) {
+            if (q.id / kIdsPerPoem == poem) asked.push_back(&q);
+        }
+        const std::string where = bank + " poem " + row[1] + " " + kind + " " + corpus;
+        if (kind == "重出" || kind == "异本") {
+            EXPECT_TRUE(asked.empty()) << where << ": a poem left out is asked";
+        } else if (kind == "作者") {
+            for (const Question* q : asked) {
+                EXPECT_NE(q->answer, corpus) << where << ": ID " << q->id;
+                EXPECT_NE(q->answer.rfind(corpus + "《", 0), 0u) << where << ": ID " << q->id;
+            }
+        } else if (kind == "题目" || kind == "序号") {
+            for (const Question* q : asked) {
+                EXPECT_EQ((q->question + q->answer).find("《" + corpus + "》"), std::string::npos)
+                    << where << ": ID " << q->id;
+            }
+        } else {
+            // A misread line never comes back, neither asked nor given as an answer.
+            const auto kept = linesOf(received);
+            for (const std::string& line : linesOf(corpus)) {
+                if (std::find(kept.begin(), kept.end(), line) != kept.end()) continue;
+                for (const Question* q : asked) {
+                    const auto shown = linesOf(quoted(q->question) + "，" + q->answer);
+                    EXPECT_EQ(std::find(shown.begin(), shown.end(), line), shown.end())
+                        << where << ": ID " << q->id << " shows " << line;
+                }
+            }
+        }
+    }
+}
+
+TEST(BankTexts, TaughtLinesAreAskedAsPrinted) {
+    const auto rows = readTable("taught_lines.tsv", 5);
+    ASSERT_GE(rows.size(), 60u);
+    std::map<std::string, std::vector<Question>> banks;
+    for (const auto& row : rows) {
+        const std::string &bank = row[0], &first = row[3], &second = row[4];
+        if (!banks.count(bank)) banks[bank] = source(bank);
+        bool asked = false;
+        for (const Question& q : banks[bank]) {
+            const auto prompt = linesOf(quoted(q.question));
+            if (prompt.empty()) continue;
+            // A short line is quoted with its neighbour: the next line follows the prompt's last
+            // line, the line before comes before the prompt's first.
+            const bool next = q.question.ends_with("的下一句是？") && prompt.back() == first &&
+                              q.answer == second;
+            const bool previous = q.question.ends_with("的上一句是？") &&
+                                  prompt.front() == second && q.answer == first;
+            asked = asked || next || previous;
+        }
+        EXPECT_TRUE(asked) << bank << " never asks " << row[1] << "《" << row[2] << "》 "
+                           << first << "，" << second;
+    }
+}
+
+TEST(BankTexts, NoPromptHasTwoAnswers) {
+    std::map<std::string, std::pair<std::string, std::string>> answerOf;  // prompt -> answer, bank
+    for (const char* name : kSources) {
+        for (const Question& q : source(name)) {
+            const auto [it, fresh] = answerOf.try_emplace(q.question, q.answer, name);
+            EXPECT_TRUE(fresh || it->second.first == q.answer)
+                << q.question << " is answered " << it->second.first << " in " << it->second.second
+                << " and " << q.answer << " in " << name << " (ID " << q.id << ")";
+        }
+    }
+}
+
+TEST(BankTexts, NoAuthorIsOneCharacter) {
+    for (const char* name : kSources) {
+        for (const Question& q : source(name)) {
+            std::string author;
+            if (q.question.ends_with("的作者是谁？")) author = q.answer;
+            const std::size_t title = q.answer.find("《");
+            if (q.question.find("出自哪首") != std::string::npos && title != std::string::npos) {
+                author = q.answer.substr(0, title);
+            }
+            if (author.empty()) continue;
+            EXPECT_GT(jet::utf16FromUtf8(author).size(), 1u) << name << " ID " << q.id << ": "
+                                                             << q.answer;
+        }
+    }
+}
 
 }  // namespace
