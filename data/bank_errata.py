@@ -6,8 +6,9 @@ comments. Columns:
 
     bank  poem  author  title  kind  corpus  received  reason
 
-  bank      tang300, songci300 or qianjiashi
-  poem      the poem's number in the anthology (its place in the corpus's file, from 1)
+  bank      tang300, songci300, qianjiashi or xiaoxue-chuzhong (the school list)
+  poem      the poem's number in the anthology (its place in the corpus's file, from 1) or
+            in the school list
   author, title
             the poem as the corpus names it (Simplified), so that a row can never land on
             another poem when the corpus changes
@@ -35,7 +36,8 @@ version cannot silently undo a correction.
 import collections
 import sys
 
-BANKS = {"tang300": "t300", "songci300": "sc300", "qianjiashi": "qjs"}
+BANKS = {"tang300": "t300", "songci300": "sc300", "qianjiashi": "qjs",
+         "xiaoxue-chuzhong": "school"}
 TEXT_KINDS = ("误字", "断句", "异文", "衍文")
 DELETED = "（删去）"  # the received reading of 衍文: the stretch is not part of the poem
 KINDS = TEXT_KINDS + ("作者", "题目", "序号", "重出", "异本")
@@ -102,6 +104,12 @@ class Applied:
         self.other_versions = set()  # id(poem) of the poems left out as another version (异本)
         self.kinds = collections.Counter()
         self.rows_by_poem = collections.defaultdict(list)  # id(poem) -> rows
+
+    def add(self, other):
+        self.left_out.update(other.left_out)
+        self.other_versions |= other.other_versions
+        self.kinds.update(other.kinds)
+        self.rows_by_poem.update(other.rows_by_poem)
 
 
 def apply_errata(rows, poems_by_bank, path):

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Builds data/questions.csv, the source of the shipped question bank, and the sources of the
-three anthology banks, from a real corpus.
+three anthology banks and the school list's bank, from a real corpus.
 
 Every question is made mechanically from the chinese-poetry corpus (npm package
 chinese-poetry 2.0.1, MIT licence), so that every answer is the corpus's own text, checked
@@ -9,6 +9,7 @@ same inputs and it writes the same file byte for byte.
 
     python3 data/make_question_bank.py [--work DIR] [--output data/questions.csv]
                                        [--anthologies data] [--errata data/errata.tsv]
+                                       [--school-list data/school_list.tsv]
 
 Inputs
   * `npm pack chinese-poetry@2.0.1` into the scratch folder DIR (default
@@ -21,6 +22,9 @@ Inputs
       dist/quantangshi/poet.song.*.json     full Song poetry, Traditional
       dist/songci/ci.song.*.json            full Song ci
       dist/rank/*/*.rank.*.json             search hits per poem of the full corpora
+      dist/shijing, caocaoshiji, wudaishici/nantang, yuanqu
+                                            诗经, 曹操, 南唐二主词, 元曲: for the school list,
+                                            and as poems a learner could mean
     (dist/quantangshi/唐诗三百首.json is not used: it follows other readings and carries
     editorial brackets.)
   * Debian `opencc` with t2s.json turns every text into Simplified script; "・" (U+30FB, not
@@ -116,8 +120,19 @@ Anthology banks
   The 300 questions are chosen from the corpus as read, by the first rules, so that the table
   changes nothing in them but what it corrects; a chosen question is then read in the reviewed
   text of its poem, and one left nothing to ask is replaced in its place by the next question
-  the selection takes. Two poems of one anthology sharing two lines, and a prompt with two
-  answers in any bank, stop the script.
+  the selection takes. Two poems of one anthology sharing two lines, a prompt with two answers
+  in a bank, and a prompt answered otherwise in another bank (but for the title a 出自哪首
+  question gives, which follows each anthology) stop the script.
+
+The school list
+  data/school_list.tsv (see school_list.py) lists the poems of the recommended recitation list
+  of the curriculum standard for Chinese, grades 1-6 and 7-9, in its order, with where the
+  corpus holds each one's text. Its bank, xiaoxue-chuzhong, numbers poem n of the list as the
+  anthology banks do and is made by their rules, but that every poem, shi too, is asked line by
+  line (every two neighbouring lines; a 出自哪首 question quotes a couplet of a regular shi or
+  whole sentences), that a poem found in an anthology takes the anthology's reviewed text, and
+  that the errata table's rows for bank xiaoxue-chuzhong give the school text. A poem the corpus
+  lacks is listed in the contents file, marked 语料中没有, without questions.
 
 Output
   UTF-8 CSV (RFC 4180, no BOM), header ID,QUESTION,ANSWER. Every text is Simplified Chinese
@@ -143,6 +158,7 @@ import sys
 import tarfile
 
 import bank_errata
+import school_list
 
 PACKAGE = "chinese-poetry@2.0.1"
 TARBALL = "chinese-poetry-2.0.1.tgz"
@@ -156,6 +172,21 @@ MEMBER_QJS = "package/dist/mengxue/qianjiashi.json"
 MEMBER_SC300 = "package/dist/songci/宋词三百首.json"
 MEMBER_FULL_SHI = re.compile(r"package/dist/quantangshi/poet\.(tang|song)\.\d+\.json")
 MEMBER_FULL_CI = re.compile(r"package/dist/songci/ci\.song\.[0-9a-z]+\.json")
+# Periods, in order: what a learner could mean reaches back, never forward. Early is everything
+# before the Tang (诗经, 曹操), later everything after the Song (元曲).
+EARLY, TANG, SONG, LATER = 0, 1, 2, 3
+# The corpus's smaller collections, read for the school list's poems and as poems a learner could
+# mean: member -> (collection, kind, period, author or None for the item's own, title field,
+# text field).
+MEMBER_EXTRA = {
+    "package/dist/shijing/shijing.json": ("shijing", "shi", EARLY, "诗经", "title", "content"),
+    "package/dist/caocaoshiji/caocao.json": ("caocao", "shi", EARLY, "曹操", "title",
+                                             "paragraphs"),
+    "package/dist/wudaishici/nantang/poetrys.json": ("nantang", "ci", TANG, None, "rhythmic",
+                                                     "paragraphs"),
+    "package/dist/yuanqu/yuanqu.json": ("yuanqu", "qu", LATER, None, "title", "paragraphs"),
+}
+EXTRA_COLLECTIONS = {value[0] for value in MEMBER_EXTRA.values()}
 # Search hit counts per poem of the full corpora, one file per corpus file.
 MEMBER_RANK = re.compile(r"package/dist/rank/(?:poet|ci)/(poet\.(?:tang|song)|ci\.song)\.rank"
                          r"(\.[0-9a-z]+)\.json")
@@ -168,6 +199,8 @@ ROUND_ROBIN = ("t300", "qjs", "t300", "sc300", "t300")
 UNKNOWN_AUTHORS = {"佚名", "无名氏", "西鄙人"}
 
 # The anthology banks: source key, file name, the anthology's name, what one piece is called.
+# The school list's bank: source key, file name, title, what one piece is called.
+SCHOOL = ("school", "xiaoxue-chuzhong", "课标必背古诗", "诗")
 ANTHOLOGIES = (
     ("t300", "tang300", "唐诗三百首", "诗"),
     ("sc300", "songci300", "宋词三百首", "词"),
@@ -176,7 +209,6 @@ ANTHOLOGIES = (
 IDS_PER_POEM = 1000
 CI_LINE = range(3, 12)  # Chinese characters in a ci line that is asked (pause marks aside)
 SHORT_LINE = 3  # a ci line this short is never a prompt alone: its neighbour comes with it
-TANG, SONG = 0, 1  # periods, in order: what a learner could mean reaches back, never forward
 QUOTING_TITLE = re.compile(r"集句|集古|集唐|偈")  # poems made of, or quoting, others' lines
 KNOWN_HITS = 1000  # search hits (the larger of Baidu's and 360's) of a poem learners may know
 
@@ -364,6 +396,11 @@ class Poem:
         self.title = clean_title(title)
         self.period = period  # full corpus: TANG or SONG, the file it comes from
         self.hits = None  # full corpus: its search hits, where the rank files give them
+        self.collection = None  # full corpus: the collection it comes from
+        # A ci (and a poem of the school list) is asked line by line, every two neighbouring
+        # lines; a shi of the anthologies couplet by couplet.
+        self.by_line = source == "sc300"
+        self.noun = "词" if source == "sc300" else "诗"
         self.set_paragraphs(paragraphs)
         self.couplets = []  # pairs of Line, verified ones only after the checks
         self.attributed = False  # a second file names the same author for a couplet
@@ -455,6 +492,11 @@ def read_tarball(path):
                     (source, period, item.get("author", ""),
                      item.get("title", item.get("rhythmic", "")), item["paragraphs"])
                     for item in json.load(tar.extractfile(member))]
+            elif name in MEMBER_EXTRA:
+                collection, kind, period, author, title, text = MEMBER_EXTRA[name]
+                files[collection] = [
+                    (kind, period, author or item.get("author", ""), item.get(title, ""),
+                     item[text]) for item in json.load(tar.extractfile(member))]
             elif match := MEMBER_RANK.fullmatch(name):
                 ranks[match[1] + match[2]] = [
                     (item.get("author"), item.get("title", item.get("rhythmic")),
@@ -463,14 +505,18 @@ def read_tarball(path):
     missing = {MEMBER_T300, MEMBER_QJS, MEMBER_SC300, "package/LICENSE"} - wanted.keys()
     if missing:
         sys.exit(f"missing from the package: {sorted(missing)}")
-    full = []  # (source, period, author, title, paragraphs, hits or None)
+    missing = {v[0] for v in MEMBER_EXTRA.values()} - files.keys()
+    if missing:
+        sys.exit(f"missing from the package: {sorted(missing)}")
+    full = []  # (source, period, author, title, paragraphs, hits or None, collection)
     for stem, items in sorted(files.items()):
         # A rank file lists the poems of its corpus file in the same order; a poem's hits are
         # used where the rank names the same title.
         rank = ranks.get(stem, [])
         if len(rank) != len(items):
             rank = [(None, None, None)] * len(items)
-        full += [item + (hits if title == item[3] else None,)
+        collection = stem.split(".")[1] if stem.startswith("poet.") else stem.split(".")[0]
+        full += [item + (hits if title == item[3] else None, collection)
                  for item, (_, title, hits) in zip(items, rank)]
     return wanted, full
 
@@ -514,10 +560,13 @@ def anthology_poems(texts):
 
 
 def full_poems(full):
-    converted = to_simplified([[author, title] + paras for _, _, author, title, paras, _ in full])
-    for (source, period, _, _, _, hits), fields in zip(full, converted):
+    """The full corpora as Poems: source shi, ci or qu; collection tang, song, ci (Song ci) or
+    one of MEMBER_EXTRA's."""
+    converted = to_simplified([[author, title] + paras
+                               for _, _, author, title, paras, _, _ in full])
+    for (source, period, _, _, _, hits, collection), fields in zip(full, converted):
         poem = Poem(source, fields[0], fields[1], fields[2:], period)
-        poem.hits = hits
+        poem.hits, poem.collection = hits, collection
         yield poem
 
 
@@ -554,11 +603,12 @@ def base_title(title):
     return title
 
 
-class Who(collections.namedtuple("Who", "scope author unlikely")):
+class Who(collections.namedtuple("Who", "scope author unlikely extra poem")):
     """Where a line, couplet or title occurs: scope is BANK or AS_READ for an anthology poem,
     else the period of its file; unlikely marks a poem no learner means when asked for a line:
     one made of others' lines (集句, 偈), or one hardly anybody looks up (fewer than
-    KNOWN_HITS search hits in the corpus's rank files)."""
+    KNOWN_HITS search hits in the corpus's rank files); extra marks the smaller collections,
+    which the 300 questions were not judged against; poem numbers the poem it was met in."""
 
 
 BANK = -1  # the anthologies in their reviewed text, always among the poems a learner could mean
@@ -578,15 +628,19 @@ class CorpusFacts:
         self.title_authors = {title: set() for title in titles}  # Who
         self.titles_by_author = {author: set() for author in authors}  # full corpora only
         self.author_periods = {author: set() for author in authors}  # full corpora only
+        self.pairs_of = collections.defaultdict(set)  # Who.poem -> candidate couplets it holds
+        self.poems_added = 0
 
     def add(self, poem, scope=None):
         """Records a poem of the full corpus (its scope is its period) or of an anthology (scope
         BANK or AS_READ)."""
         corpus = "ci" if poem.source in ("ci", "sc300") else "shi"
-        full = poem.source in ("shi", "ci")
+        full = poem.source in ("shi", "ci", "qu")
         little_read = full and poem.hits is not None and poem.hits < KNOWN_HITS
+        self.poems_added += 1
         who = Who(poem.period if full else scope, poem.author,
-                  full and (little_read or bool(QUOTING_TITLE.search(poem.title))))
+                  full and (little_read or bool(QUOTING_TITLE.search(poem.title))),
+                  poem.collection in EXTRA_COLLECTIONS, self.poems_added)
         texts = [line.text for line in poem.lines]
         for i, text in enumerate(texts):
             if text in self.followers:
@@ -597,6 +651,7 @@ class CorpusFacts:
                 pair = (text, texts[i + 1])
                 if pair in self.couplet_authors:
                     self.couplet_authors[pair].add(who)
+                    self.pairs_of[who.poem].add(pair)
                     if full:
                         self.couplet_places[pair].add((corpus, poem.author))
         title = base_title(poem.title)
@@ -615,18 +670,23 @@ class Judge:
                     or an earlier period that learners may know (KNOWN_HITS). A later poem
                     quoting a line does not make the line ambiguous, nor does a poem made of
                     others' lines (集句, 偈), nor the poem's own author (a variant copy of the
-                    poem in another file, or a line the poet used twice)."""
+                    poem in another file, or a line the poet used twice), nor the poem itself
+                    under another name (a poem holding two of its couplets: 全唐诗 gives
+                    王之涣's 登鹳雀楼 to 朱斌 too; the anthology's attribution stands)."""
 
-    def __init__(self, poem, whole_corpus):
+    def __init__(self, poem, whole_corpus, facts):
         self.names = {poem.author, poem.corpus_author}
         self.period = poem.period
         self.whole_corpus = whole_corpus
+        self.couplets = {(first.text, second.text) for first, second in poem.couplets}
+        self.facts = facts
 
     def counts(self, who):
         if self.whole_corpus:
-            return who.scope != BANK
+            return who.scope != BANK and not who.extra
         return (who.scope != AS_READ and not who.unlikely and who.author not in self.names and
-                (who.scope == BANK or who.scope <= self.period))
+                (who.scope == BANK or who.scope <= self.period) and
+                len(self.facts.pairs_of[who.poem] & self.couplets) < 2)
 
     def one_value(self, occurrences, value):
         """The value is the only one met where it counts (the whole corpus: and it is met)."""
@@ -665,9 +725,8 @@ def show_couplet(first, second, is_ci):
 def candidate_questions(poem, facts, counts, whole_corpus):
     """Every question the checks allow for one poem, as (kind, couplet index, question, answer)."""
     found = []
-    is_ci = poem.source == "sc300"
-    noun = "词" if is_ci else "诗"
-    judge = Judge(poem, whole_corpus)
+    by_line = poem.by_line
+    judge = Judge(poem, whole_corpus, facts)
     for index, (first, second) in enumerate(poem.couplets):
         pair = (first.text, second.text)
         if not judge.one_value(facts.followers[first.text], second.text):
@@ -688,13 +747,14 @@ def candidate_questions(poem, facts, counts, whole_corpus):
             counts["source: title not confirmed by a second file"] += 1
         elif not judge.one_author(facts.couplet_authors[pair]):
             counts["source: couplet under more than one author"] += 1
-        elif is_ci and not whole_sentence(poem, first, second):
+        elif by_line and not whole_sentence(poem, first, second):
             # "断烟离绪。关心事" would quote a sentence and a scrap of the next one.
             counts["source: ci lines not a whole sentence"] += 1
         else:
-            found.append(("source", index, f"{show_couplet(first, second, is_ci)}出自哪首{noun}？",
-                          f"{poem.author}《{poem.title}》"))
-    if poem.couplets and not is_ci and poem.attributed:
+            found.append(("source", index,
+                          f"{show_couplet(first, second, poem.noun != '诗')}出自哪首{poem.noun}？",
+                          named(poem)))
+    if poem.couplets and poem.noun == "诗" and poem.attributed and not in_book(poem):
         if not poem.title_confirmed:
             counts["author: title not confirmed by a second file"] += 1
         elif not judge.one_author(facts.title_authors[base_title(poem.title)]):
@@ -704,22 +764,39 @@ def candidate_questions(poem, facts, counts, whole_corpus):
     return [q for q in found if fits(q, counts)]
 
 
+def in_book(poem):
+    """A poem known by its book, not its poet (《诗经》)."""
+    return poem.author.startswith("《")
+
+
+def named(poem):
+    """A poem as an answer names it: 李白《静夜思》, 《诗经·关雎》."""
+    if in_book(poem):
+        return f"{poem.author[:-1]}·{poem.title}》"
+    return f"{poem.author}《{poem.title}》"
+
+
 def ci_prompt(poem, line, step, whole_corpus):
     """A line as a prompt. A three-character ci line is no phrase to recall on its own, so in
     the anthology banks it comes with its neighbour (the line before it when the next line is
-    asked, the one after it when the line before is asked); None when that neighbour is missing
-    or unfit."""
-    if whole_corpus or poem.source != "sc300" or han_count(line.text) > SHORT_LINE:
+    asked, the one after it when the line before is asked); None when that neighbour is missing,
+    unfit or in another sentence."""
+    if whole_corpus or not poem.by_line or han_count(line.text) > SHORT_LINE:
         return line.text
     i = poem.lines.index(line) + step
     if not 0 <= i < len(poem.lines) or not clean_ci_line(poem.lines[i].text):
         return None
     first, second = (poem.lines[i], line) if step < 0 else (line, poem.lines[i])
+    if ends_sentence(first):
+        return None  # the neighbour belongs to another sentence
     return f"{first.text}{show_mark(first)}{second.text}"
 
 
 def whole_sentence(poem, first, second):
-    """The two lines of a ci are one or two whole sentences, or its opening up to a comma."""
+    """The two lines asked line by line are one or two whole sentences, or the opening up to a
+    comma; in a shi, a couplet of its regular lines is one too."""
+    if poem.noun == "诗" and any(first is a and second is b for a, b in shi_couplets(poem)):
+        return True
     i = poem.lines.index(first)
     if i > 0 and not ends_sentence(poem.lines[i - 1]):
         return False
@@ -869,6 +946,10 @@ def check_couplets(poems, fortunes, facts, counts, whole_corpus):
     faults are in the errata table), so the reading stands beside fortunes-zh and the full
     corpus as a source: a couplet neither of those has is kept, and counted."""
     for poem in poems:
+        if poem.source == "school":
+            # Read against the school texts by hand, under the list's own names.
+            poem.attributed = poem.title_confirmed = True
+            continue
         pairs = [(c[0].text, c[1].text) for c in poem.couplets]
         reviewed = [any(line.text in poem.reviewed_lines for line in c) for c in poem.couplets]
         by_author = {("shi", name) for name in (poem.author, poem.corpus_author)}
@@ -917,7 +998,7 @@ def corpus_facts(as_read, reviewed, candidates, full):
         facts.add(poem, AS_READ)
     for poem in reviewed:
         facts.add(poem, BANK)
-    for poem in full_poems(full):
+    for poem in full:
         facts.add(poem)
     return facts
 
@@ -976,8 +1057,7 @@ class AnthologyBank:
                             "version)"] += 1
             else:
                 checked = copy.copy(poem)
-                checked.couplets = (ci_pairs(checked) if source == "sc300" else
-                                    shi_couplets(checked))
+                checked.couplets = ci_pairs(checked) if checked.by_line else shi_couplets(checked)
                 self.counts[f"{source}: couplets found"] += len(checked.couplets)
             self.entries.append([len(self.entries) + 1, poem, checked, []])
 
@@ -1014,10 +1094,19 @@ class AnthologyBank:
             f.write(f"第 n 首{self.noun}的题目编号是 n×{IDS_PER_POEM}+1、n×{IDS_PER_POEM}+2……"
                     f"选“从某编号开始顺序答题”，输入 n×{IDS_PER_POEM}（如第 57 首输入 57000），"
                     f"即从第 n 首开始。\n")
-            f.write(f"编号为“—”的{self.noun}没有通过核对的题目，从它开始即从下一首开始。\n\n")
-            for number, poem, _, rows in self.entries:
-                first = str(rows[0][0]) if rows else "—"
-                f.write(f"{number:>3}  {first:>6}  {poem.author}《{poem.title}》\n")
+            f.write(f"编号为“—”的{self.noun}没有通过核对的题目，从它开始即从下一首开始。\n")
+            self.write_entries(f)
+
+    def write_entries(self, f):
+        f.write("\n")
+        for entry in self.entries:
+            f.write(self.contents_line(entry) + "\n")
+
+    @staticmethod
+    def contents_line(entry):
+        number, poem, _, rows = entry
+        first = str(rows[0][0]) if rows else "—"
+        return f"{number:>3}  {first:>6}  {poem.author}《{poem.title}》"
 
     def report(self):
         rows = self.rows()
@@ -1030,6 +1119,68 @@ class AnthologyBank:
         print("  dropped:")
         for key, value in self.counts.items():
             print(f"    {key}: {value}")
+
+
+class SchoolBank(AnthologyBank):
+    """The school list as a bank: every listed poem in the list's order, numbered as the list
+    numbers it; a poem the corpus does not hold is listed without questions."""
+
+    def __init__(self, listed, found, left_out):
+        self.source, self.name, self.label, self.noun = SCHOOL
+        self.counts = collections.Counter()
+        self.listed = listed
+        self.entries = []
+        for row in listed:
+            poem = found[row.number - 1]
+            checked = None
+            if row.collection == school_list.MISSING:
+                self.counts["left out: not in the corpus"] += 1
+            elif id(poem) in left_out:
+                self.counts["left out: the errata table"] += 1
+            else:
+                checked = poem
+                checked.couplets = ci_pairs(checked)
+                self.counts["school: couplets found"] += len(checked.couplets)
+            self.entries.append([row.number, poem, checked, []])
+
+    def write_entries(self, f):
+        for band, heading in (("1-6", "1～6年级"), ("7-9", "7～9年级")):
+            numbers = [row.number for row in self.listed if row.band == band]
+            f.write(f"\n{heading}（第 {numbers[0]}～{numbers[-1]} 首，共 {len(numbers)} 首）\n")
+            for entry in self.entries:
+                if entry[0] in numbers:
+                    line = self.contents_line(entry)
+                    if self.listed[entry[0] - 1].collection == school_list.MISSING:
+                        line += "（语料中没有）"
+                    f.write(line + "\n")
+
+
+def school_poems(listed, reviewed, left_out, full_list, where):
+    """The listed poems' texts, found in the anthologies' reviewed text or in the full corpus,
+    as Poems under the list's names; a stand-in without text for a poem the corpus lacks."""
+    anthologies = {source: [p for p in reviewed if p.source == source and id(p) not in left_out]
+                   for source, *_ in ANTHOLOGIES}
+    full = collections.defaultdict(list)
+    for poem in full_list:
+        full[poem.collection].append(poem)
+    found = []
+    for row in listed:
+        title = school_list.shown_title(row, listed)
+        if row.collection == school_list.MISSING:
+            found.append(Poem("school", row.author, title, []))
+            found[-1].title = title
+            continue
+        origin, start, end = school_list.find_text(row, anthologies, full,
+                                                   f"{where}:{row.line}")
+        poem = Poem("school", row.author, title,
+                    school_list.stretch_paragraphs(origin, start, end), origin.period)
+        poem.title = title  # as the list prints it, its first line in brackets kept
+        poem.corpus_author = origin.corpus_author
+        poem.origin = origin.source
+        poem.reviewed_lines = set(origin.reviewed_lines)
+        poem.by_line, poem.noun = True, row.kind
+        found.append(poem)
+    return found
 
 
 def write_csv(path, rows):
@@ -1050,6 +1201,12 @@ def period_of(poem, facts):
     author is found in the full Tang poetry only."""
     if poem.source == "qjs":
         return TANG if facts.author_periods.get(poem.corpus_author) == {TANG} else SONG
+    if poem.source == "school":
+        if poem.origin in ("t300", "qjs", "sc300"):
+            origin = copy.copy(poem)
+            origin.source = poem.origin
+            return period_of(origin, facts)
+        return poem.period
     return TANG if poem.source == "t300" else SONG
 
 
@@ -1072,12 +1229,23 @@ def check_one_author_per_poem(banks):
 
 
 def check_one_answer(named_rows):
-    """No prompt has two answers, in any bank or across banks."""
+    """No prompt has two answers in a bank. Across banks the same prompt has the same answer,
+    but for the title in 出自哪首 questions: each anthology names a poem as it prints it
+    (《渭城曲》 in 唐诗三百首, 《送元二使安西》 on the school list), so there only the author must
+    agree."""
     answers = collections.defaultdict(set)
     for name, rows in named_rows:
         for question, answer in rows:
             answers[question].add((answer, name))
-    clashes = {q: sorted(a) for q, a in answers.items() if len({x for x, _ in a}) > 1}
+    clashes = {}
+    for question, found in answers.items():
+        by_bank = collections.defaultdict(set)
+        for answer, name in found:
+            by_bank[name].add(answer)
+        across = {answer.split("《")[0] if "出自哪首" in question else answer
+                  for answer, _ in found}
+        if any(len(a) > 1 for a in by_bank.values()) or len(across) > 1:
+            clashes[question] = sorted(found)
     if clashes:
         for question, found in sorted(clashes.items()):
             print(f"two answers: {question} → {found}", file=sys.stderr)
@@ -1093,23 +1261,35 @@ def main():
     parser.add_argument("--anthologies", default=here,
                         help="folder for the anthology banks' sources and contents files")
     parser.add_argument("--errata", default=os.path.join(here, "errata.tsv"))
+    parser.add_argument("--school-list", default=os.path.join(here, "school_list.tsv"))
     args = parser.parse_args()
 
     texts, full = read_tarball(fetch_tarball(args.work))
     everything = anthology_poems(texts)
-    # The reviewed text: the anthologies with the errata table applied, before any check.
+    full_list = list(full_poems(full))
+    del full
+    # The reviewed text: the anthologies with the errata table applied, before any check; then
+    # the school list's poems, found in that text or in the full corpus, with the table's
+    # corrections for them.
     reviewed = copy.deepcopy(everything)
+    errata = bank_errata.read_errata(args.errata)
     applied = bank_errata.apply_errata(
-        bank_errata.read_errata(args.errata),
+        [row for row in errata if row.bank != SCHOOL[1]],
         {source: [p for p in reviewed if p.source == source] for source, *_ in ANTHOLOGIES},
         os.path.relpath(args.errata))
     twin = {id(before): after for before, after in zip(everything, reviewed)}
+    listed = school_list.read_school_list(args.school_list)
+    school = school_poems(listed, reviewed, applied.left_out, full_list,
+                          os.path.relpath(args.school_list))
+    applied.add(bank_errata.apply_errata([row for row in errata if row.bank == SCHOOL[1]],
+                                         {SCHOOL[0]: school}, os.path.relpath(args.errata)))
 
     poems = [p for p in everything if p.author not in UNKNOWN_AUTHORS]
     counts = collections.Counter()
     poems = drop_misread_poems(poems, counts)
     banks = [AnthologyBank(source, name, label, noun, reviewed, applied.left_out)
              for source, name, label, noun in ANTHOLOGIES]
+    banks.append(SchoolBank(listed, school, applied.left_out))
     check_one_author_per_poem(banks)
     poems = drop_repeated_poems(poems, counts)
     for poem in poems:
@@ -1121,8 +1301,7 @@ def main():
 
     # One pass over the corpus serves the 300 questions and the banks.
     bank_poems = [p for bank in banks for p in bank.checked_poems()]
-    facts = corpus_facts(poems, bank_poems, poems + bank_poems, full)
-    del full
+    facts = corpus_facts(poems, bank_poems, poems + bank_poems, full_list)
     check_couplets(poems, fortunes, facts, counts, True)
     for poem in bank_poems:
         poem.period = period_of(poem, facts)

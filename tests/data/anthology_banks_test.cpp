@@ -57,12 +57,14 @@ std::vector<Question> readSource(const fs::path& csv) {
 struct ContentsLine {
     std::int32_t poem = 0;
     std::optional<std::int32_t> firstId;
+    bool notInCorpus = false;
 };
 
 std::vector<ContentsLine> readContents(const fs::path& txt) {
     std::ifstream in(txt, std::ios::binary);
     EXPECT_TRUE(in) << "cannot read " << txt;
-    static const std::regex poemLine(R"(^ *(\d+) +(\d+|—) +\S.*《.*》$)");
+    // A poem the corpus lacks is marked so after its title.
+    static const std::regex poemLine(R"(^ *(\d+) +(\d+|—) +\S.*《.*》(（语料中没有）)?$)");
     std::vector<ContentsLine> lines;
     std::string line;
     while (std::getline(in, line)) {
@@ -70,6 +72,7 @@ std::vector<ContentsLine> readContents(const fs::path& txt) {
         if (!std::regex_match(line, match, poemLine)) continue;
         ContentsLine entry{std::stoi(match[1])};
         if (match[2] != "—") entry.firstId = std::stoi(match[2]);
+        entry.notInCorpus = match[3].matched;
         lines.push_back(entry);
     }
     return lines;
@@ -146,13 +149,15 @@ TEST_P(AnthologyBank, ContentsGiveEveryPoemsFirstId) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Banks, AnthologyBank,
-                         testing::Values("tang300", "songci300", "qianjiashi"));
+                         testing::Values("tang300", "songci300", "qianjiashi",
+                                         "xiaoxue-chuzhong"));
 
 // ---------------------------------------------------------------------------------------------
 // The banks' texts: the reviewed errata table holds in every bank, the lines learners are taught
 // are asked as the textbooks print them, and no prompt has two answers.
 
-const char* const kSources[] = {"questions", "tang300", "songci300", "qianjiashi"};
+const char* const kSources[] = {"questions", "tang300", "songci300", "qianjiashi",
+                                 "xiaoxue-chuzhong"};
 
 std::vector<Question> source(const std::string& name) {
     return readSource(fs::path(VARNELO_DATA_DIR) / (name + ".csv"));
@@ -278,15 +283,44 @@ TEST(BankTexts, TaughtLinesAreAskedAsPrinted) {
     }
 }
 
+// A prompt has one answer in a bank, and the same in every other bank; only a 出自哪首 answer's
+// title may differ between banks, as each anthology prints it (《渭城曲》, 《送元二使安西》).
 TEST(BankTexts, NoPromptHasTwoAnswers) {
-    std::map<std::string, std::pair<std::string, std::string>> answerOf;  // prompt -> answer, bank
+    struct Seen {
+        std::string answer, bank;
+    };
+    std::map<std::string, Seen> answerOf;
     for (const char* name : kSources) {
         for (const Question& q : source(name)) {
-            const auto [it, fresh] = answerOf.try_emplace(q.question, q.answer, name);
-            EXPECT_TRUE(fresh || it->second.first == q.answer)
-                << q.question << " is answered " << it->second.first << " in " << it->second.second
-                << " and " << q.answer << " in " << name << " (ID " << q.id << ")";
+            const auto [it, fresh] = answerOf.try_emplace(q.question, Seen{q.answer, name});
+            if (fresh) continue;
+            const Seen& seen = it->second;
+            const bool titleMayDiffer = seen.bank != name &&
+                                        q.question.find("出自哪首") != std::string::npos;
+            const auto poet = [](const std::string& answer) {
+                return answer.substr(0, answer.find("《"));
+            };
+            EXPECT_TRUE(titleMayDiffer ? poet(seen.answer) == poet(q.answer)
+                                       : seen.answer == q.answer)
+                << q.question << " is answered " << seen.answer << " in " << seen.bank << " and "
+                << q.answer << " in " << name << " (ID " << q.id << ")";
         }
+    }
+}
+
+// Every poem of the school list is asked, or its contents line says the corpus lacks it.
+TEST(BankTexts, EverySchoolListPoemIsAskedOrMarkedMissing) {
+    const auto listed = readTable("school_list.tsv", 9);
+    const auto contents = readContents(fs::path(VARNELO_DATA_DIR) / "xiaoxue-chuzhong.txt");
+    ASSERT_EQ(contents.size(), listed.size());
+    std::map<std::int32_t, int> asked;
+    for (const Question& q : source("xiaoxue-chuzhong")) ++asked[q.id / kIdsPerPoem];
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const bool missing = listed[i][6] == "无";
+        const std::int32_t n = contents[i].poem;
+        EXPECT_EQ(contents[i].notInCorpus, missing) << "poem " << n << " " << listed[i][3];
+        EXPECT_EQ(asked[n] > 0, !missing) << "poem " << n << " " << listed[i][3] << ": "
+                                          << asked[n] << " questions";
     }
 }
 

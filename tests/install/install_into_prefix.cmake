@@ -11,7 +11,8 @@ foreach(file lib/varnelo/varnelo lib/varnelo/db21.mdb lib/varnelo/Quillmere.ico
              lib/varnelo/bg_poetry.bmp bin/varnelo-bank lib/varnelo/banks/tang300.mdb
              lib/varnelo/banks/tang300.txt lib/varnelo/banks/songci300.mdb
              lib/varnelo/banks/songci300.txt lib/varnelo/banks/qianjiashi.mdb
-             lib/varnelo/banks/qianjiashi.txt share/applications/varnelo.desktop)
+             lib/varnelo/banks/qianjiashi.txt lib/varnelo/banks/xiaoxue-chuzhong.mdb
+             lib/varnelo/banks/xiaoxue-chuzhong.txt share/applications/varnelo.desktop)
     if(NOT EXISTS ${PREFIX}/${file} OR IS_SYMLINK ${PREFIX}/${file})
         message(FATAL_ERROR "not installed as a file: ${file}")
     endif()

@@ -76,7 +76,7 @@ elseif(CASE STREQUAL "anthology_banks")
     # Each installed bank, started by its full path as the desktop entry's actions start it:
     # its source's first question, no box.
     get_filename_component(data_dir ${QUESTIONS} DIRECTORY)
-    foreach(name tang300 songci300 qianjiashi)
+    foreach(name tang300 songci300 qianjiashi xiaoxue-chuzhong)
         file(STRINGS ${data_dir}/${name}.csv lines LIMIT_COUNT 2 ENCODING UTF-8)
         list(GET lines 1 first)
         string(REGEX REPLACE "^[^,]*,([^,]*),.*$" "\\1" first_question "${first}")

@@ -35,6 +35,7 @@ set(expected
     usr/lib/varnelo/banks/qianjiashi.mdb usr/lib/varnelo/banks/qianjiashi.txt
     usr/lib/varnelo/banks/songci300.mdb usr/lib/varnelo/banks/songci300.txt
     usr/lib/varnelo/banks/tang300.mdb usr/lib/varnelo/banks/tang300.txt
+    usr/lib/varnelo/banks/xiaoxue-chuzhong.mdb usr/lib/varnelo/banks/xiaoxue-chuzhong.txt
     usr/share/applications/varnelo.desktop
     usr/share/doc/varnelo/changelog.gz usr/share/doc/varnelo/copyright)
 foreach(size 16 32 48 64 128 256)
@@ -80,8 +81,8 @@ foreach(exec ${execs})
         message(FATAL_ERROR "unexpected line in the desktop entry: ${exec}")
     endif()
 endforeach()
-if(NOT banks_started EQUAL 3)
-    message(FATAL_ERROR "the desktop entry starts ${banks_started} banks, not 3:\n${execs}")
+if(NOT banks_started EQUAL 4)
+    message(FATAL_ERROR "the desktop entry starts ${banks_started} banks, not 4:\n${execs}")
 endif()
 execute_process(COMMAND ${appstreamcli_program} validate --no-net
                         ${out}/root/usr/share/metainfo/io.github.varnelo.varnelo.metainfo.xml

@@ -55,7 +55,7 @@ expected_sorted=$(printf '%s\n' $expected | LC_ALL=C sort | tr '\n' ' ')
 [ "$actual" = "$expected_sorted" ] || fail "installed files: $actual (expected $expected_sorted)"
 echo "installed: $actual"
 banks=$(cd "$installed/banks" && find . -type f -printf '%P\n' | LC_ALL=C sort | tr '\n' ' ')
-[ "$banks" = "qianjiashi.mdb qianjiashi.txt songci300.mdb songci300.txt tang300.mdb tang300.txt " ] ||
+[ "$banks" = "qianjiashi.mdb qianjiashi.txt songci300.mdb songci300.txt tang300.mdb tang300.txt xiaoxue-chuzhong.mdb xiaoxue-chuzhong.txt " ] ||
     fail "installed banks: $banks"
 echo "installed banks: $banks"
 [ -f "$menu/Varnelo诗词问答.lnk" ] || fail "no Start-menu shortcut Varnelo诗词问答"
@@ -63,12 +63,14 @@ strings -a -el "$menu/Varnelo诗词问答.lnk" | grep -qi 'Varnelo\\varnelo.exe'
     strings -a "$menu/Varnelo诗词问答.lnk" | grep -qi 'Varnelo\\varnelo.exe' ||
     fail "the shortcut does not start Program Files\\Varnelo\\varnelo.exe"
 echo "shortcut: Start menu\\Programs\\Varnelo诗词问答\\Varnelo诗词问答.lnk"
-for title in 唐诗三百首 宋词三百首 千家诗; do
+for title in 唐诗三百首 宋词三百首 千家诗 课标必背古诗; do
     [ -f "$menu/$title.lnk" ] || fail "no Start-menu shortcut $title"
 done
 strings -a -el "$menu/唐诗三百首.lnk" | grep -qi 'banks\\tang300.mdb' ||
     fail "the shortcut 唐诗三百首 does not open banks\\tang300.mdb"
-echo "bank shortcuts: 唐诗三百首, 宋词三百首, 千家诗"
+strings -a -el "$menu/课标必背古诗.lnk" | grep -qi 'banks\\xiaoxue-chuzhong.mdb' ||
+    fail "the shortcut 课标必背古诗 does not open banks\\xiaoxue-chuzhong.mdb"
+echo "bank shortcuts: 唐诗三百首, 宋词三百首, 千家诗, 课标必背古诗"
 entry=$(wine reg query "$key" 2>/dev/null | tr -d '\r')
 # reg prints through the console's code page, which wine gives no Chinese: the name is read
 # from the registry file, where wine writes it with \x escapes.
