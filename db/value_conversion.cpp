@@ -129,6 +129,11 @@ std::u16string valueAsText(const jet::Value& value, const jet::ColumnInfo& colum
                 if (column.type == ColumnType::GUID && v.size() == 16) {
                     return ascii(jet::guidText(std::span<const std::uint8_t, 16>(v.data(), 16)));
                 }
+                if (column.type == ColumnType::DateTimeExtended) {
+                    const auto text = jet::dateTimeExtendedText(v);
+                    if (!text) failText(column, "日期超出范围");
+                    return ascii(*text);
+                }
                 failText(column, "二进制数据没有文本形式");
             } else {
                 static_assert(std::is_same_v<T, jet::Numeric>);

@@ -15,6 +15,9 @@ struct ColumnDef {
     // Variable columns: their slot in the row's variable-offset table. Fixed columns: how many
     // variable columns come before them, as Access writes it.
     std::uint16_t varIndex = 0;
+    // The type code of the column's descriptor: info.type, except for a calculated column, whose
+    // values may be of another type.
+    std::uint8_t typeCode = 0;
 };
 
 }  // namespace jet

@@ -27,15 +27,22 @@ enum class ColumnType : std::uint8_t {
     // A type Access leaves unnamed (seen only in its own MSysAccessObjects): raw bytes in the
     // fixed area, as many as the column's length.
     FixedBinary = 0x11,
+    // ACE only. An attachment, multi-value or memo-history column: the row holds an integer key
+    // into a hidden table of the values.
+    Complex = 0x12,
+    BigInt = 0x13,  // signed 64 bits (Access 2016 and later)
+    // Date/Time Extended (Access 2019 and later): 42 ASCII bytes, read by dateTimeExtendedText()
+    // (engine/text/value_text.h).
+    DateTimeExtended = 0x14,
 };
 
 // How a type's values are held once read, and so which alternative of jet::Value they take.
 enum class ValueKind : std::uint8_t {
     Boolean,  // bool
-    Integer,  // std::int64_t; a Currency in ten-thousandths
+    Integer,  // std::int64_t; a Currency in ten-thousandths, a Complex its key
     Real,     // double; a DateTime in days since 1899-12-30
     Text,     // std::u16string, UTF-16 exactly as stored
-    Bytes,    // std::vector<std::uint8_t> as stored
+    Bytes,    // std::vector<std::uint8_t> as stored (a Date/Time Extended its ASCII)
     Numeric,  // jet::Numeric
 };
 
@@ -51,8 +58,8 @@ struct TypeFacts {
 namespace detail {
 
 // Indexed by type code: the row decoder asks for every value, so no search.
-inline constexpr std::array<TypeFacts, 0x12> kTypeFacts = [] {
-    std::array<TypeFacts, 0x12> types{};
+inline constexpr std::array<TypeFacts, 0x15> kTypeFacts = [] {
+    std::array<TypeFacts, 0x15> types{};
     const auto set = [&](ColumnType type, ValueKind kind, std::uint16_t fixedSize,
                          bool longValue = false) {
         types[static_cast<std::size_t>(type)] = {true, kind, fixedSize, longValue};
@@ -72,6 +79,9 @@ inline constexpr std::array<TypeFacts, 0x12> kTypeFacts = [] {
     set(ColumnType::GUID, ValueKind::Bytes, 16);
     set(ColumnType::Numeric, ValueKind::Numeric, 17);
     set(ColumnType::FixedBinary, ValueKind::Bytes, 0);
+    set(ColumnType::Complex, ValueKind::Integer, 4);
+    set(ColumnType::BigInt, ValueKind::Integer, 8);
+    set(ColumnType::DateTimeExtended, ValueKind::Bytes, 42);
     return types;
 }();
 inline constexpr TypeFacts kUnknownType{};
@@ -91,9 +101,16 @@ constexpr bool isLongValue(ColumnType type) { return typeFacts(type).longValue; 
 constexpr bool isTextual(ColumnType type) {                                        // Text, Memo
     return typeFacts(type).kind == ValueKind::Text;
 }
-// Byte, Integer, Long: the whole numbers that fit 32 bits (Currency does not).
+// Byte, Integer, Long: the whole numbers that fit 32 bits (Currency and BigInt do not; a
+// Complex key is no number).
 constexpr bool isInt32Type(ColumnType type) {
-    return typeFacts(type).kind == ValueKind::Integer && typeFacts(type).fixedSize <= 4;
+    return type != ColumnType::Complex && typeFacts(type).kind == ValueKind::Integer &&
+           typeFacts(type).fixedSize <= 4;
+}
+// The types only ACE has.
+constexpr bool isAceOnlyType(ColumnType type) {
+    return type == ColumnType::Complex || type == ColumnType::BigInt ||
+           type == ColumnType::DateTimeExtended;
 }
 
 }  // namespace jet

@@ -7,6 +7,7 @@
 #include "engine/read/read_header.h"
 #include "engine/read/read_long_value.h"
 #include "engine/read/read_page_source.h"
+#include "engine/read/read_properties.h"
 #include "engine/read/read_row.h"
 #include "engine/read/read_table_def.h"
 #include "engine/read/read_table_scan.h"
@@ -38,7 +39,16 @@ OpenedFile openPages(read::PageSource pages, const std::u16string& password) {
     pages.setFormat(*header.format, header.codePage);
     requireOnePage(pages);
     read::checkPassword(header, password);
-    pages.setDatabaseKey(header.databaseKey);
+    if (header.format == &kAce) {
+        // Office encryption: the pages are decrypted with a key the password gives, set up here
+        // from the plain header and handed to the page source, which decrypts each page as it is
+        // read.
+        if (header.databaseKey != 0) {
+            throw Error("这个 .accdb 文件用密码加密了，本程序还不能读取加密的 .accdb 文件。");
+        }
+    } else {
+        pages.setDatabaseKey(header.databaseKey);
+    }
     auto catalog = read::readCatalog(pages);
     return {std::move(pages), std::move(catalog)};
 }
@@ -81,19 +91,27 @@ const read::CatalogTable& catalogEntry(const std::vector<read::CatalogTable>& ca
     return *entry;
 }
 
+// The table's definition, with the value types of its calculated columns (ACE) taken from its
+// properties.
+read::TableDef tableDef(const read::PageSource& pages, const read::CatalogTable& entry) {
+    read::TableDef def = read::readTableDef(pages, entry.tableDefPage);
+    read::resolveCalculatedColumns(pages, def);
+    return def;
+}
+
 }  // namespace
 
 RowReader Database::readRows(const std::u16string& name) const {
     const read::CatalogTable& entry = catalogEntry(state_->file.catalog, name);
     const read::PageSource& pages = state_->file.pages;
-    return RowReader(pages, entry.name, read::readTableDef(pages, entry.tableDefPage));
+    return RowReader(pages, entry.name, tableDef(pages, entry));
 }
 
 Table Database::readTable(const std::u16string& name) const {
     const read::CatalogTable& entry = catalogEntry(state_->file.catalog, name);
 
     const read::PageSource& pages = state_->file.pages;
-    const read::TableDef def = read::readTableDef(pages, entry.tableDefPage);
+    const read::TableDef def = tableDef(pages, entry);
     Table table(entry.name, read::columnInfos(def));
 
     read::ReadBudget budget(pages.fileSize());

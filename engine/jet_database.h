@@ -13,15 +13,16 @@
 
 namespace jet {
 
-// A Jet 3 (Access 97) or Jet 4.0 (Access 2000-2003) database opened for reading. Opening reads the
-// header and the catalog; reading a table reads its pages then, a few at a time, rather than
-// holding the whole file in memory. The file stays open read-only until the Database goes, and is
-// never written or locked. One thread at a time.
+// A Jet 3 (Access 97), Jet 4.0 (Access 2000-2003) or ACE (.accdb, Access 2007 and later)
+// database opened for reading. Opening reads the header and the catalog; reading a table reads its
+// pages then, a few at a time, rather than holding the whole file in memory. The file stays open
+// read-only until the Database goes, and is never written or locked. One thread at a time.
 class Database {
   public:
-    // Throws jet::Error: file missing, unreadable or larger than 2 GB, not a Jet 3 or Jet 4.0
-    // database, "不是有效的密码。" when the file has a password and `password` differs from it, or
-    // a damaged catalog. A file without a password opens with any `password`.
+    // Throws jet::Error: file missing, unreadable or larger than 2 GB, not an Access database of
+    // a version this program reads, "不是有效的密码。" when a Jet 3 or Jet 4.0 file has a password
+    // and `password` differs from it, an encrypted ACE file, or a damaged catalog. A file without
+    // a password opens with any `password`.
     static Database open(const std::filesystem::path& path, const std::u16string& password);
     // Same checks on a file image already in memory (tests, fuzzing).
     static Database fromBytes(std::vector<std::uint8_t> bytes, const std::u16string& password);

@@ -4,8 +4,9 @@
 #include <cstdint>
 
 // The file format as the reader and the writer see it. What every version shares is a constant
-// here; what differs between Jet 3 (Access 97) and Jet 4.0 (Access 2000-2003) is a field of the
-// version's Format, chosen once from the header's version byte.
+// here; what differs between Jet 3 (Access 97), Jet 4.0 (Access 2000-2003) and ACE (Access 2007
+// and later, .accdb) is a field of the version's Format, chosen once from the header's version
+// byte.
 namespace jet {
 
 // Largest file Access opens, in every version: 2 GB.
@@ -28,13 +29,15 @@ constexpr std::uint32_t pointerRow(RowPointer pointer) { return pointer & 0xFF; 
 
 // Database header (page 0), in every version.
 inline constexpr std::size_t kHeaderEngineName = 0x04;  // "Standard Jet DB\0"
+// One byte. The three after it are zero in Jet files; ACE files saved by Access 2010 and later
+// often have 01 in the first of them, which is not part of the version.
 inline constexpr std::size_t kHeaderVersion = 0x14;
 inline constexpr std::size_t kHeaderObscuredStart = 0x18;
 inline constexpr std::size_t kHeaderCodePage = 0x3C;
 inline constexpr std::size_t kHeaderDatabaseKey = 0x3E;
 inline constexpr std::size_t kHeaderPassword = 0x42;
 inline constexpr std::size_t kHeaderDefaultSortOrder = 0x6E;
-inline constexpr std::size_t kHeaderCreationDate = 0x72;          // Jet 4.0 only
+inline constexpr std::size_t kHeaderCreationDate = 0x72;          // Jet 4.0 and ACE
 inline constexpr std::uint32_t kHeaderObscuringKey = 0x6B39DAC7;  // bytes C7 DA 39 6B
 inline constexpr char kJetEngineName[16] = "Standard Jet DB";     // with its NUL
 inline constexpr char kAceEngineName[16] = "Standard ACE DB";     // Access 2007 and later
@@ -103,13 +106,17 @@ inline constexpr std::size_t kUsageBitmapPageHeader = 4;
 
 struct Format {
     const char* name;  // for messages
+    // The header's version byte: this format's first, and its last (the versions of one format
+    // differ only in the column types a table may use).
     std::uint32_t version;
+    std::uint32_t lastVersion;
+    const char (*engineName)[16];  // at kHeaderEngineName, with its NUL
     std::size_t pageSize;
 
     // Page 0.
     std::size_t headerObscuredLength;  // bytes from kHeaderObscuredStart under the fixed key
-    std::size_t headerPasswordLength;
-    bool passwordMaskedByDate;  // XORed with the creation date's whole days
+    std::size_t headerPasswordLength;  // 0: the format has no database password in its header
+    bool passwordMaskedByDate;         // XORed with the creation date's whole days
     // Texts, names and the password: UTF-16 (with Jet 4.0's compressed form), or bytes in the
     // database's code page.
     bool textInCodePage;
@@ -143,6 +150,11 @@ struct Format {
     std::size_t columnFixedOffset;
     std::size_t columnLength;
     std::size_t columnNameLength;  // bytes of the length before each column name
+    bool calculatedColumns;        // the extra flags may mark a column as calculated (ACE)
+    // Access adds column types as ACE goes on: a column of a type this reader does not know reads
+    // as null instead of making its table unreadable. Jet's types are a closed set, and an
+    // unknown one there is damage.
+    bool unknownColumnTypes;
 
     // Rows: the column count, the variable-offset count and each offset take this many bytes;
     // one-byte offsets reach past 255 through the jump table (Jet 3).
@@ -152,6 +164,8 @@ struct Format {
 inline constexpr Format kJet3{
     .name = "Jet 3",
     .version = 0,
+    .lastVersion = 0,
+    .engineName = &kJetEngineName,
     .pageSize = 2048,
     .headerObscuredLength = 126,
     .headerPasswordLength = 20,
@@ -181,12 +195,16 @@ inline constexpr Format kJet3{
     .columnFixedOffset = 14,
     .columnLength = 16,
     .columnNameLength = 1,
+    .calculatedColumns = false,
+    .unknownColumnTypes = false,
     .rowNumberSize = 1,
 };
 
 inline constexpr Format kJet4{
     .name = "Jet 4.0",
     .version = 1,
+    .lastVersion = 1,
+    .engineName = &kJetEngineName,
     .pageSize = 4096,
     .headerObscuredLength = 128,
     .headerPasswordLength = 40,
@@ -216,17 +234,69 @@ inline constexpr Format kJet4{
     .columnFixedOffset = 21,
     .columnLength = 23,
     .columnNameLength = 2,
+    .calculatedColumns = false,
+    .unknownColumnTypes = false,
     .rowNumberSize = 2,
 };
 
-// Jet 4.0 alone: a constant found in every table definition and every column descriptor, the
-// column number written twice in a descriptor, and the extra flags that allow compressed text.
+// ACE: Jet 4.0's layout under its own engine name, in versions 2 (Access 2007; files of later
+// Access versions mostly keep 2 or 3) to 6 (Access 2019 and 365: the first that may hold
+// Date/Time Extended; 5, Access 2016, the first with BigInt). The 40 bytes that hold a Jet 4.0
+// file's password are no password in ACE: a password protects an ACE file by encrypting it.
+inline constexpr Format kAce = [] {
+    Format ace = kJet4;
+    ace.name = "ACE";
+    ace.version = 2;
+    ace.lastVersion = 6;
+    ace.engineName = &kAceEngineName;
+    ace.headerPasswordLength = 0;
+    ace.passwordMaskedByDate = false;
+    ace.calculatedColumns = true;
+    ace.unknownColumnTypes = true;
+    return ace;
+}();
+
+// Jet 4.0 and ACE: a constant found in every table definition and every column descriptor, the
+// column number written twice in a descriptor, and the extra flags that allow compressed text or
+// mark a calculated column (ACE).
 inline constexpr std::size_t kJet4DefMagic = 12;
 inline constexpr std::size_t kJet4ColumnMagic = 1;
 inline constexpr std::uint32_t kJet4Magic = 1625;
 inline constexpr std::size_t kJet4ColumnNumberAgain = 9;
 inline constexpr std::size_t kJet4ColumnExtraFlags = 16;
 inline constexpr std::uint8_t kJet4CompressedText = 0x01;
+inline constexpr std::uint8_t kAceCalculated = 0xC0;
+// ACE: a Complex column's descriptor holds its complex ID (u32) where a Text column's holds its
+// sort order.
+inline constexpr std::size_t kAceComplexId = 11;
+// ACE: the value of a calculated column as its row stores it (in the variable area, or as a long
+// value): 16 bytes of unknown use, the value's length (u32), the value, 3 more bytes. Access gives
+// such a column of a fixed-size type the length 39 (the 23 bytes around a value of up to 16).
+inline constexpr std::size_t kCalculatedValueLength = 16;
+inline constexpr std::size_t kCalculatedValue = 20;
+inline constexpr std::size_t kCalculatedValueExtra = 23;
+inline constexpr std::uint16_t kCalculatedFixedLength = 39;
+// A calculated Numeric value: a u16 length (of what follows it), the scale, a sign byte (not 0:
+// negative) and the magnitude (Access writes twelve bytes; read_row.cpp has their order).
+inline constexpr std::size_t kCalculatedNumericScale = 2;
+inline constexpr std::size_t kCalculatedNumericSign = 3;
+inline constexpr std::size_t kCalculatedNumericWords = 4;
+
+// Properties of a table and of its columns, in the catalog's LvProp column (Jet 4.0 and ACE):
+// "MR2\0", then blocks, each a u32 length (counting this header), a u16 type and its content. The
+// names block lists the property names (u16 byte length + UTF-16 each); a values block starts with
+// a u32 length (counting itself) and the name of the table or column, then its values, each a u16
+// length (counting itself), a byte, the value's type code, the u16 index of its name, the u16
+// size of its data, the data.
+inline constexpr char kPropertiesMagic[4] = {'M', 'R', '2', '\0'};
+inline constexpr std::uint16_t kPropertyNamesBlock = 0x80;
+inline constexpr std::uint16_t kTablePropertiesBlock = 0x00;
+inline constexpr std::uint16_t kColumnPropertiesBlock = 0x01;
+inline constexpr std::size_t kPropertyBlockHeader = 6;
+inline constexpr std::size_t kPropertyValueHeader = 8;
+// The property of a calculated column that names the type of its values (a Byte, the type code).
+inline constexpr char16_t kResultTypeProperty[] = u"ResultType";
+
 // A byte of the definition header that is 01 in every definition Access writes; its meaning is
 // not known.
 inline constexpr std::size_t kJet4DefUnknownByte = 24;
@@ -246,10 +316,13 @@ static_assert(kJet4MaxLongValueRow == 4076, "the long-value rows Access writes")
 
 // The format of the version the header records, or null for a version this program cannot
 // read.
-inline const Format* formatForVersion(std::uint32_t version) {
-    if (version == kJet3.version) return &kJet3;
-    if (version == kJet4.version) return &kJet4;
+inline constexpr const Format* kFormats[] = {&kJet3, &kJet4, &kAce};
+inline constexpr const Format* formatForVersion(std::uint32_t version) {
+    for (const Format* format : kFormats) {
+        if (version >= format->version && version <= format->lastVersion) return format;
+    }
     return nullptr;
 }
+inline constexpr std::uint32_t kNewestVersion = kAce.lastVersion;
 
 }  // namespace jet

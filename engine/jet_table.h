@@ -19,6 +19,14 @@ struct ColumnInfo {
     std::uint16_t length = 0;    // stored length in bytes (Text: 2 x characters)
     std::uint8_t precision = 0;  // Numeric only
     std::uint8_t scale = 0;      // Numeric only
+    // ACE: a calculated column, whose rows hold the value Access computed when they were
+    // written. `type` is then the type of those values, which the column's ResultType property
+    // names; when no property names a type this reader knows, `type` is what the column's
+    // definition says and valueTypeKnown is false.
+    bool calculated = false;
+    // False for a calculated column of unknown value type, and for a column of an ACE type this
+    // reader does not know (`type` holds its code): every value of the column reads as null.
+    bool valueTypeKnown = true;
 };
 
 // A whole table, decoded and held in memory: columns in column-number order, rows in stored

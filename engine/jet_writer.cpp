@@ -17,6 +17,7 @@
 #include "engine/write/write_table_def.h"
 #include "engine/write/write_usage_map.h"
 #include "engine/write/write_validate.h"
+#include "system/byteorder/byte_order.h"
 
 namespace jet {
 
@@ -46,11 +47,60 @@ TableLayout userLayout(const NewTable& table) {
         ColumnInfo& info = columns.emplace_back();
         info.name = column.name;
         info.type = column.type;
+        info.calculated = column.calculated.has_value();
         if (column.type == ColumnType::Text) {
             info.length = static_cast<std::uint16_t>(column.textLength * 2);
+        } else if (info.calculated && fixedSizeOf(column.type) != 0) {
+            info.length = kCalculatedFixedLength;
         }
     }
-    return layOutColumns(columns);
+    TableLayout layout = layOutColumns(columns);
+    for (std::size_t c = 0; c < table.columns.size(); ++c) {
+        if (const auto& calculated = table.columns[c].calculated) {
+            layout.columns[c].typeCode = static_cast<std::uint8_t>(calculated->definedAs);
+        }
+    }
+    return layout;
+}
+
+// The ResultType properties of the table's calculated columns, as the catalog's LvProp holds
+// them (read_properties.h); empty when no column records one.
+std::vector<std::uint8_t> userProperties(const NewTable& table) {
+    std::vector<std::uint8_t> out;
+    const auto appendName = [&](std::u16string_view name) {
+        byteorder::appendU16(out, static_cast<std::uint16_t>(name.size() * 2));
+        for (const char16_t unit : name) byteorder::appendU16(out, unit);
+    };
+    // A block: its length, counting its own header, is known once its content is in.
+    const auto block = [&](std::uint16_t type, const auto& content) {
+        const std::size_t start = out.size();
+        byteorder::appendU32(out, 0);
+        byteorder::appendU16(out, type);
+        content();
+        byteorder::storeU32(&out[start], static_cast<std::uint32_t>(out.size() - start));
+    };
+    out.assign(std::begin(kPropertiesMagic), std::end(kPropertiesMagic));
+    block(kPropertyNamesBlock, [&] { appendName(kResultTypeProperty); });
+    bool any = false;
+    for (const NewColumn& column : table.columns) {
+        if (!column.calculated || !column.calculated->typeRecorded) continue;
+        any = true;
+        block(kColumnPropertiesBlock, [&] {
+            const std::size_t start = out.size();
+            byteorder::appendU32(out, 0);
+            appendName(column.name);
+            byteorder::storeU32(&out[start], static_cast<std::uint32_t>(out.size() - start));
+            // The value: its length, a byte, its type (Byte), the index of its name, its size.
+            byteorder::appendU16(out, kPropertyValueHeader + 1);
+            out.push_back(0);
+            out.push_back(static_cast<std::uint8_t>(ColumnType::Byte));
+            byteorder::appendU16(out, 0);
+            byteorder::appendU16(out, 1);
+            out.push_back(static_cast<std::uint8_t>(column.type));
+        });
+    }
+    if (!any) out.clear();
+    return out;
 }
 
 // Map rows are reserved before the pages they describe exist: every row has the same size,
@@ -148,6 +198,8 @@ struct TableParts {
 struct DatabaseBuilder::State {
     State(const NewTable& table, const WriteOptions& options)
         : name(table.name),
+          properties(userProperties(table)),
+          version(options.version),
           password(options.password),
           created(options.creationDate != 0 ? options.creationDate : currentJetDate()),
           key(options.encodePages
@@ -185,6 +237,8 @@ struct DatabaseBuilder::State {
     }
 
     std::u16string name;
+    std::vector<std::uint8_t> properties;
+    std::uint32_t version;
     std::u16string password;
     double created;
     std::uint32_t key;
@@ -202,8 +256,8 @@ struct DatabaseBuilder::State {
 };
 
 DatabaseBuilder::DatabaseBuilder(const NewTable& table, const WriteOptions& options) {
-    validateNewTable(table);
-    validatePassword(options.password);
+    validateOptions(options);
+    validateNewTable(table, options);
     state_ = std::make_unique<State>(table, options);
     for (const auto& row : table.rows) addRow(row);
 }
@@ -233,7 +287,7 @@ void DatabaseBuilder::finish(const std::function<void(std::span<const std::uint8
     PageFile& file = s.file;
     const std::uint32_t catalogDefPage = kCatalogTableDefPage;
     initDataPage(file.page(s.catalogDataPage), catalogDefPage);
-    const auto catalogValues = catalogRows(s.userDefPages.front(), s.name, s.created);
+    const auto catalogValues = catalogRows(s.userDefPages.front(), s.name, s.created, s.properties);
     for (std::size_t r = 0; r < catalogValues.size(); ++r) {
         [[maybe_unused]] const auto placed = appendRow(
             file.page(s.catalogDataPage),
@@ -256,7 +310,7 @@ void DatabaseBuilder::finish(const std::function<void(std::span<const std::uint8
     appendRow(globalMap, encodeFreePageMap(file.pageCount()));
     appendRow(globalMap, encodeUsageMap(file, {}));
 
-    encodeHeader(file.page(0), s.password, s.key, s.created);
+    encodeHeader(file.page(0), s.version, s.password, s.key, s.created);
     if (s.key != 0) {
         for (std::uint32_t p = 1; p < file.pageCount(); ++p) rc4Apply32(s.key ^ p, file.page(p));
     }

@@ -5,7 +5,7 @@
 namespace jet::read {
 
 void throwNotReadable(std::string_view why) {
-    throw Error("不是 Jet 3 或 Jet 4.0 数据库：" + std::string(why));
+    throw Error("不是 Access 数据库：" + std::string(why));
 }
 
 void throwDamagedPage(std::uint32_t page, std::string_view what) {

@@ -8,7 +8,7 @@
 // there is one) so that a broken file can be looked at with a hex viewer.
 namespace jet::read {
 
-// "不是 Jet 3 或 Jet 4.0 数据库：<why>"
+// "不是 Access 数据库：<why>"
 [[noreturn]] void throwNotReadable(std::string_view why);
 // "数据库已损坏：第 N 页<what>"
 [[noreturn]] void throwDamagedPage(std::uint32_t page, std::string_view what);

@@ -51,15 +51,18 @@ std::u16string jet3Password(const std::uint8_t* stored, unsigned codePage) {
 }  // namespace
 
 DatabaseHeader readHeader(std::span<const std::uint8_t> page0) {
-    if (page0[0] == kPageHeader && engineNameIs(page0, kAceEngineName)) {
-        throwNotReadable("这是 Access 2007 或更新版本的 ACCDB 文件");
-    }
-    if (page0[0] != kPageHeader || !engineNameIs(page0, kJetEngineName)) {
+    if (page0[0] != kPageHeader ||
+        (!engineNameIs(page0, kJetEngineName) && !engineNameIs(page0, kAceEngineName))) {
         throwNotReadable("文件头不是 Access 数据库的文件头");
     }
-    const std::uint32_t version = byteorder::loadU32(page0.data() + kHeaderVersion);
+    const std::uint32_t version = page0[kHeaderVersion];
     const Format* format = formatForVersion(version);
-    if (format == nullptr) throwNotReadable("未知的格式版本号 " + std::to_string(version));
+    if (format == nullptr) {
+        throw Error("数据库的格式版本 " + std::to_string(version) +
+                    " 比本程序认识的更新：本程序能读 Access 97 到 Access 2019（及 Microsoft 365）"
+                    "写的格式版本 0 到 " +
+                    std::to_string(kNewestVersion) + "。");
+    }
 
     std::array<std::uint8_t, kJet4.headerObscuredLength> region{};  // the longer of the two
     std::memcpy(region.data(), page0.data() + kHeaderObscuredStart, format->headerObscuredLength);
@@ -71,11 +74,15 @@ DatabaseHeader readHeader(std::span<const std::uint8_t> page0) {
     DatabaseHeader header;
     header.format = format;
     header.databaseKey = byteorder::loadU32(at(kHeaderDatabaseKey));
-    if (format->passwordMaskedByDate) {
+    if (format->textInCodePage) {
+        header.codePage = textCodePage(byteorder::loadU16(at(kHeaderCodePage)));
+    }
+    if (format->headerPasswordLength == 0) {
+        // ACE: no password in the header; a key here means the pages are encrypted.
+    } else if (format->passwordMaskedByDate) {
         header.password =
             jet4Password(at(kHeaderPassword), byteorder::loadF64(at(kHeaderCreationDate)));
     } else {
-        header.codePage = textCodePage(byteorder::loadU16(at(kHeaderCodePage)));
         header.password = jet3Password(at(kHeaderPassword), header.codePage);
     }
     return header;

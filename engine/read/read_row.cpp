@@ -1,6 +1,7 @@
 #include "engine/read/read_row.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "engine/read/read_errors.h"
@@ -11,10 +12,53 @@ namespace jet::read {
 
 namespace {
 
-// Bytes a fixed column takes: its type's size, or for a type without one the column's length.
+// Bytes a fixed column takes: its type's size, or for a type without one (and for a calculated
+// column, whose values are wrapped) the column's length.
 std::size_t fixedFieldSize(const ColumnDef& column) {
     const std::uint16_t typeSize = fixedSizeOf(column.info.type);
-    return typeSize != 0 ? typeSize : column.info.length;
+    return typeSize != 0 && !column.info.calculated ? typeSize : column.info.length;
+}
+
+// A Boolean lives in the null mask alone, and is never null; a calculated one is stored as a value.
+bool inNullMaskOnly(const ColumnDef& column) {
+    return column.info.type == ColumnType::Boolean && !column.info.calculated;
+}
+
+// The value inside a calculated column's stored bytes; nothing when they are too short to hold
+// one. A length beyond the bytes takes what there is.
+std::optional<std::span<const std::uint8_t>> unwrapCalculated(
+    std::span<const std::uint8_t> stored) {
+    if (stored.size() < kCalculatedValue) return std::nullopt;
+    const std::size_t length = byteorder::loadU32(stored.data() + kCalculatedValueLength);
+    return stored.subspan(kCalculatedValue, std::min(length, stored.size() - kCalculatedValue));
+}
+
+// A calculated Numeric: its own scale and sign, and a magnitude of as many bytes as its length
+// gives (a multiple of four, at most sixteen; a length of 0 means all there is), stored as
+// little-endian 64-bit halves, most significant first, after a 32-bit word when the count is odd.
+// Nothing when the bytes hold no such value.
+std::optional<Numeric> calculatedNumeric(std::span<const std::uint8_t> value) {
+    if (value.size() < kCalculatedNumericWords) return std::nullopt;
+    const std::size_t recorded = byteorder::loadU16(value.data());
+    const std::size_t available = value.size() - kCalculatedNumericWords;
+    const std::size_t stated = recorded >= 2 ? recorded - 2 : available;
+    const std::size_t size = std::min<std::size_t>({stated / 4 * 4, 16, available / 4 * 4});
+    const std::uint8_t* p = value.data() + kCalculatedNumericWords;
+    Numeric n;
+    n.scale = value[kCalculatedNumericScale];
+    n.negative = value[kCalculatedNumericSign] != 0;
+    std::size_t word = 4 - size / 4;  // most significant first, ending at words[3]
+    std::size_t at = 0;
+    if (size % 8 != 0) {
+        n.words[word++] = byteorder::loadU32(p);
+        at = 4;
+    }
+    for (; at < size; at += 8) {
+        const std::uint64_t half = byteorder::loadU64(p + at);
+        n.words[word++] = static_cast<std::uint32_t>(half >> 32);
+        n.words[word++] = static_cast<std::uint32_t>(half);
+    }
+    return n;
 }
 
 }  // namespace
@@ -34,7 +78,9 @@ RowDecoder::Step RowDecoder::planFor(const ColumnDef& column) const {
     const std::size_t size = fixedFieldSize(column);
     Step step;
     step.number = column.info.number;
-    if (column.info.type == ColumnType::Long && column.fixed && size == 4) {
+    if (column.info.calculated) {
+        step.path = Path::Other;
+    } else if (column.info.type == ColumnType::Long && column.fixed && size == 4) {
         step.path = Path::Long;
         step.place = static_cast<std::uint16_t>(numberSize_ + column.fixedOffset);
     } else if (column.info.type == ColumnType::Text && !column.fixed) {
@@ -153,11 +199,14 @@ void RowDecoder::decodeInto(const RowRef& row, Table& out) {
 
 void RowDecoder::decodeColumn(const RowRef& row, const Layout& layout, std::size_t c, Table& out) {
     const ColumnDef& column = table_.columns[c];
+    if (!column.info.valueTypeKnown) return out.appendNull(c);
     const Field field = locate(row, layout, column);
-    if (column.info.type == ColumnType::Boolean) {
+    if (inNullMaskOnly(column)) {
         out.append(c, field.present);
     } else if (!field.present) {
         out.appendNull(c);
+    } else if (column.info.calculated) {
+        out.append(c, calculatedValue(row, column, field.bytes));
     } else {
         store(row, column, field.bytes, out, c);
     }
@@ -168,11 +217,17 @@ void RowDecoder::decodeSome(const RowRef& row, std::span<const std::size_t> whic
     const Layout layout = parse(row);
     for (std::size_t i = 0; i < which.size(); ++i) {
         const ColumnDef& column = table_.columns[which[i]];
+        if (!column.info.valueTypeKnown) {
+            out[i] = std::monostate{};
+            continue;
+        }
         const Field field = locate(row, layout, column);
-        if (column.info.type == ColumnType::Boolean) {
+        if (inNullMaskOnly(column)) {
             out[i] = field.present;
         } else if (!field.present) {
             out[i] = std::monostate{};
+        } else if (column.info.calculated) {
+            out[i] = calculatedValue(row, column, field.bytes);
         } else {
             out[i] = convert(row, column, field.bytes);
         }
@@ -184,8 +239,7 @@ RowDecoder::Field RowDecoder::locate(const RowRef& row, const Layout& layout,
     const std::size_t number = column.info.number;
     const bool set = number < layout.storedColumns &&
                      ((row.bytes[layout.maskStart + number / 8] >> (number % 8)) & 1) != 0;
-    // A Boolean lives in the null mask alone and is never null.
-    if (column.info.type == ColumnType::Boolean || !set) return {set, {}};
+    if (inNullMaskOnly(column) || !set) return {set, {}};
 
     if (column.fixed) {
         const std::size_t size = fixedFieldSize(column);
@@ -222,6 +276,7 @@ void RowDecoder::store(const RowRef& row, const ColumnDef& column,
         case ColumnType::Binary:
         case ColumnType::GUID:
         case ColumnType::FixedBinary:
+        case ColumnType::DateTimeExtended:
             budget_.charge(field.size(), row);
             bytes = field;
             break;
@@ -249,6 +304,34 @@ std::u16string RowDecoder::decodeStoredText(std::span<const std::uint8_t> stored
                                          : decodeText(stored);
 }
 
+// Access stores a calculated value wrapped, and may store a null as a value of no bytes. A value
+// that does not fit its type reads as null: the column is never the one a question needs, and the
+// other columns of the row are still worth reading.
+Value RowDecoder::calculatedValue(const RowRef& row, const ColumnDef& column,
+                                  std::span<const std::uint8_t> field) {
+    const ColumnType type = column.info.type;
+    const auto value =
+        unwrapCalculated(type == ColumnType::Memo ? longValues_.read(row, field) : field);
+    if (!value) return std::monostate{};
+    switch (type) {
+        case ColumnType::Boolean:
+            return !value->empty() && (*value)[0] != 0;
+        case ColumnType::Text:
+            budget_.charge(value->size(), row);
+            return decodeStoredText(*value);
+        case ColumnType::Memo:  // charged as it was read
+            return decodeStoredText(*value);
+        case ColumnType::Numeric:
+            if (const auto n = calculatedNumeric(*value)) return *n;
+            return std::monostate{};
+        default: {
+            const std::size_t size = fixedSizeOf(type);
+            if (size == 0 || value->size() < size) return std::monostate{};
+            return convert(row, column, value->first(size));
+        }
+    }
+}
+
 Value RowDecoder::convert(const RowRef& row, const ColumnDef& column,
                           std::span<const std::uint8_t> field) {
     const ColumnType type = column.info.type;
@@ -263,8 +346,10 @@ Value RowDecoder::convert(const RowRef& row, const ColumnDef& column,
         case ColumnType::Integer:
             return std::int64_t{static_cast<std::int16_t>(byteorder::loadU16(p))};
         case ColumnType::Long:
+        case ColumnType::Complex:
             return std::int64_t{static_cast<std::int32_t>(byteorder::loadU32(p))};
         case ColumnType::Currency:
+        case ColumnType::BigInt:
             return static_cast<std::int64_t>(byteorder::loadU64(p));
         case ColumnType::Single:
             return double{byteorder::loadF32(p)};
@@ -287,7 +372,7 @@ Value RowDecoder::convert(const RowRef& row, const ColumnDef& column,
             const auto data = longValues_.read(row, field);
             return std::vector<std::uint8_t>(data.begin(), data.end());
         }
-        default:  // Binary, GUID, FixedBinary: bytes as stored
+        default:  // Binary, GUID, FixedBinary, DateTimeExtended: bytes as stored
             budget_.charge(field.size(), row);
             return std::vector<std::uint8_t>(field.begin(), field.end());
     }

@@ -37,13 +37,15 @@ class RowDecoder {
     // Where variable field i starts; entry varCount is where the last one ends.
     std::size_t varOffset(std::size_t i) const { return offsets_[i]; }
     // Where a column's value lies in the row. Boolean columns have no bytes: `present` is the
-    // value itself.
+    // value itself (except for a calculated one).
     struct Field {
         bool present = false;
         std::span<const std::uint8_t> bytes;
     };
     Field locate(const RowRef& row, const Layout& layout, const ColumnDef& column) const;
     Value convert(const RowRef& row, const ColumnDef& column, std::span<const std::uint8_t> field);
+    Value calculatedValue(const RowRef& row, const ColumnDef& column,
+                          std::span<const std::uint8_t> field);
     void store(const RowRef& row, const ColumnDef& column, std::span<const std::uint8_t> field,
                Table& out, std::size_t c);
     void storeText(std::span<const std::uint8_t> stored, Table& out, std::size_t c) const;

@@ -75,10 +75,16 @@ TableDef readTableDef(const PageSource& source, std::uint32_t page) {
     for (std::size_t c = 0; c < columnCount; ++c, desc += format.columnSize) {
         ColumnDef& column = table.columns[c];
         const std::uint8_t typeCode = desc[0];
-        if (!isKnownType(typeCode)) {
+        if (!isKnownType(typeCode) && !format.unknownColumnTypes) {
             throwDamagedPage(page, "：表定义含未知的列类型 " + std::to_string(typeCode));
         }
         column.info.type = static_cast<ColumnType>(typeCode);
+        column.typeCode = typeCode;
+        // The type of a calculated column's values is known once the table's properties are
+        // read (read_properties.h).
+        column.info.calculated =
+            format.calculatedColumns && (desc[kJet4ColumnExtraFlags] & kAceCalculated) != 0;
+        column.info.valueTypeKnown = isKnownType(typeCode) && !column.info.calculated;
         column.info.number = byteorder::loadU16(desc + format.columnNumber);
         column.varIndex = byteorder::loadU16(desc + format.columnVarIndex);
         column.info.precision = desc[format.columnPrecision];

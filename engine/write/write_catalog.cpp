@@ -13,6 +13,9 @@ constexpr std::int64_t kRelationshipsContainer = 0x0F000003;
 // Flags is a Long: the system bit is its sign.
 constexpr std::int64_t kSystemObjectFlags = static_cast<std::int32_t>(kCatalogFlagSystem);
 
+// The column of catalogLayout() that holds an object's properties (LvProp).
+constexpr std::size_t kPropertiesColumn = 14;
+
 // Column order of catalogLayout().
 std::vector<Value> catalogRow(std::int64_t id, std::int64_t parent, std::u16string name,
                               std::int64_t type, double created, std::int64_t flags) {
@@ -56,7 +59,8 @@ TableLayout catalogLayout() {
 }
 
 std::vector<std::vector<Value>> catalogRows(std::uint32_t tableDefPage,
-                                            const std::u16string& tableName, double created) {
+                                            const std::u16string& tableName, double created,
+                                            const std::vector<std::uint8_t>& properties) {
     std::vector<std::vector<Value>> rows;
     rows.push_back(catalogRow(kTablesContainer, kContainerParent, u"Tables", kCatalogTypeContainer,
                               created, 0));
@@ -68,6 +72,7 @@ std::vector<std::vector<Value>> catalogRows(std::uint32_t tableDefPage,
                               kCatalogTypeTable, created, kSystemObjectFlags));
     rows.push_back(
         catalogRow(tableDefPage, kTablesContainer, tableName, kCatalogTypeTable, created, 0));
+    if (!properties.empty()) rows.back()[kPropertiesColumn] = properties;
     return rows;
 }
 

@@ -13,8 +13,10 @@ namespace jet {
 TableLayout catalogLayout();
 
 // The catalog rows of a database with one user table: the three containers, MSysObjects
-// itself and the user table, whose definition starts at `tableDefPage`.
+// itself and the user table, whose definition starts at `tableDefPage` and whose properties
+// (LvProp) are `properties` (none when empty).
 std::vector<std::vector<Value>> catalogRows(std::uint32_t tableDefPage,
-                                            const std::u16string& tableName, double created);
+                                            const std::u16string& tableName, double created,
+                                            const std::vector<std::uint8_t>& properties);
 
 }  // namespace jet

@@ -8,7 +8,9 @@ TableLayout layOutColumns(const std::vector<ColumnInfo>& columns) {
     for (const ColumnInfo& info : columns) {
         ColumnDef column{info};
         column.info.number = number++;
-        const std::uint16_t size = fixedSizeOf(info.type);
+        column.typeCode = static_cast<std::uint8_t>(info.type);
+        // A calculated value is stored wrapped, in the variable area, whatever its type.
+        const std::uint16_t size = info.calculated ? 0 : fixedSizeOf(info.type);
         column.fixed = size != 0;
         if (column.fixed) {
             column.info.length = size;

@@ -21,13 +21,15 @@ constexpr std::size_t kTrailer = 0x98;
 constexpr std::uint8_t kTrailerBytes[8] = {0x54, 0x06, 0x00, 0x00, '4', '.', '0', 0x00};
 }  // namespace
 
-void encodeHeader(std::span<std::uint8_t, kJet4.pageSize> page, std::u16string_view password,
-                  std::uint32_t databaseKey, double creationDate) {
+void encodeHeader(std::span<std::uint8_t, kJet4.pageSize> page, std::uint32_t version,
+                  std::u16string_view password, std::uint32_t databaseKey, double creationDate) {
     assert(password.size() * 2 <= kJet4.headerPasswordLength);
+    const Format* format = formatForVersion(version);
+    assert(format != nullptr && format->pageSize == kJet4.pageSize);
     std::fill(page.begin(), page.end(), 0);
     startPage(page.data(), kPageHeader);
-    std::memcpy(&page[kHeaderEngineName], kJetEngineName, sizeof kJetEngineName);
-    byteorder::storeU32(&page[kHeaderVersion], kJet4.version);
+    std::memcpy(&page[kHeaderEngineName], *format->engineName, sizeof *format->engineName);
+    byteorder::storeU32(&page[kHeaderVersion], version);
     std::memcpy(&page[kHeaderObscuredStart], kObscuredPrefix, sizeof kObscuredPrefix);
     byteorder::storeU16(&page[kHeaderCodePage], kCodePage);
     byteorder::storeU32(&page[kHeaderDatabaseKey], databaseKey);

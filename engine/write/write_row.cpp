@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/date_time.h"
 #include "engine/jet_error.h"
 #include "engine/text/text_codec.h"
 #include "engine/text/utf8_text.h"
@@ -32,8 +33,11 @@ std::int64_t integerIn(const Value& value, std::int64_t low, std::int64_t high,
 
 void encodeFixed(const ColumnDef& column, const Value& value, std::size_t rowNumber,
                  std::uint8_t* out) {
+    constexpr auto kInt64Min = std::numeric_limits<std::int64_t>::min();
+    constexpr auto kInt64Max = std::numeric_limits<std::int64_t>::max();
     switch (column.info.type) {
         case ColumnType::Long:
+        case ColumnType::Complex:
             byteorder::storeU32(
                 out, static_cast<std::uint32_t>(
                          integerIn(value, std::numeric_limits<std::int32_t>::min(),
@@ -45,10 +49,24 @@ void encodeFixed(const ColumnDef& column, const Value& value, std::size_t rowNum
                          integerIn(value, std::numeric_limits<std::int16_t>::min(),
                                    std::numeric_limits<std::int16_t>::max(), rowNumber, column)));
             return;
+        case ColumnType::BigInt:
+        case ColumnType::Currency:
+            byteorder::storeU64(out, static_cast<std::uint64_t>(integerIn(
+                                         value, kInt64Min, kInt64Max, rowNumber, column)));
+            return;
+        case ColumnType::Double:
         case ColumnType::DateTime: {
-            const auto* days = std::get_if<double>(&value);
-            if (!days) throw Error(where(rowNumber, column) + "应为日期时间。");
-            byteorder::storeF64(out, *days);
+            const auto* number = std::get_if<double>(&value);
+            if (!number) throw Error(where(rowNumber, column) + "应为日期时间或数。");
+            byteorder::storeF64(out, *number);
+            return;
+        }
+        case ColumnType::DateTimeExtended: {
+            const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&value);
+            if (!bytes || bytes->size() != kDateTimeExtendedSize) {
+                throw Error(where(rowNumber, column) + "应为扩展日期时间。");
+            }
+            std::copy(bytes->begin(), bytes->end(), out);
             return;
         }
         default:
@@ -56,9 +74,46 @@ void encodeFixed(const ColumnDef& column, const Value& value, std::size_t rowNum
     }
 }
 
+// The bytes of a calculated value as Access stores them, inside the wrapper the reader takes
+// off (read_row.cpp).
+std::vector<std::uint8_t> encodeCalculated(const ColumnDef& column, const Value& value,
+                                           std::size_t rowNumber) {
+    std::vector<std::uint8_t> data;
+    const ColumnType type = column.info.type;
+    if (type == ColumnType::Boolean) {
+        const auto* flag = std::get_if<bool>(&value);
+        if (!flag) throw Error(where(rowNumber, column) + "应为是/否值。");
+        data.push_back(*flag ? 0xFF : 0x00);
+    } else if (isTextual(type)) {
+        const auto* text = std::get_if<std::u16string>(&value);
+        if (!text) throw Error(where(rowNumber, column) + "应为文本。");
+        data = encodeText(*text, {.compressible = false, .memo = type == ColumnType::Memo});
+    } else if (type == ColumnType::Numeric) {
+        const auto* n = std::get_if<Numeric>(&value);
+        if (!n || n->words[0] != 0)
+            throw Error(where(rowNumber, column) + "应为 96 位以内的小数。");
+        // Twelve bytes: the high word, then the low 64 bits, each little-endian.
+        data.resize(kCalculatedNumericWords + 12);
+        byteorder::storeU16(data.data(), static_cast<std::uint16_t>(data.size() - 2));
+        data[kCalculatedNumericScale] = n->scale;
+        data[kCalculatedNumericSign] = n->negative ? 0x80 : 0;
+        byteorder::storeU32(&data[kCalculatedNumericWords], n->words[1]);
+        byteorder::storeU64(&data[kCalculatedNumericWords + 4],
+                            (std::uint64_t{n->words[2]} << 32) | n->words[3]);
+    } else {
+        data.resize(fixedSizeOf(type));
+        encodeFixed(column, value, rowNumber, data.data());
+    }
+    std::vector<std::uint8_t> stored(kCalculatedValueExtra + data.size(), 0);
+    byteorder::storeU32(&stored[kCalculatedValueLength], static_cast<std::uint32_t>(data.size()));
+    std::copy(data.begin(), data.end(), stored.begin() + kCalculatedValue);
+    return stored;
+}
+
 // The stored bytes of a variable-length value (for long values: the data they refer to).
 std::vector<std::uint8_t> encodeVariable(const ColumnDef& column, const Value& value,
                                          std::size_t rowNumber) {
+    if (column.info.calculated) return encodeCalculated(column, value, rowNumber);
     if (isTextual(column.info.type)) {
         const auto* text = std::get_if<std::u16string>(&value);
         if (!text) throw Error(where(rowNumber, column) + "应为文本。");

@@ -17,14 +17,20 @@ void putColumnDescriptor(std::vector<std::uint8_t>& out, const ColumnDef& column
     out.resize(start + kFormat.columnSize, 0);
     std::uint8_t* d = &out[start];
     const ColumnInfo& info = column.info;
-    d[0] = static_cast<std::uint8_t>(info.type);
+    d[0] = column.typeCode;
     byteorder::storeU32(d + kJet4ColumnMagic, kJet4Magic);
     byteorder::storeU16(d + kFormat.columnNumber, info.number);
     byteorder::storeU16(d + kFormat.columnVarIndex, column.varIndex);
     byteorder::storeU16(d + kJet4ColumnNumberAgain, info.number);
-    if (isTextual(info.type)) {
-        byteorder::storeU16(d + kFormat.columnSortOrder, kGeneralSortOrder);
+    if (isTextual(info.type)) byteorder::storeU16(d + kFormat.columnSortOrder, kGeneralSortOrder);
+    if (info.calculated) {
+        d[kJet4ColumnExtraFlags] = kAceCalculated;
+    } else if (isTextual(info.type)) {
         d[kJet4ColumnExtraFlags] = kJet4CompressedText;
+    }
+    // No table lists the values of a Complex column here: its ID only has to be its own.
+    if (info.type == ColumnType::Complex) {
+        byteorder::storeU32(d + kAceComplexId, info.number + 1u);
     }
     d[kFormat.columnFlags] =
         static_cast<std::uint8_t>(kColumnUpdatable | (column.fixed ? kColumnFixed : 0));

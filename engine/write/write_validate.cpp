@@ -34,9 +34,28 @@ void checkName(const std::u16string& name, const std::string& what) {
     }
 }
 
+// The value types of calculated columns the writer stores (as Access computes them).
+bool calculatedTypeWritable(ColumnType type) {
+    switch (type) {
+        case ColumnType::Boolean:
+        case ColumnType::Integer:
+        case ColumnType::Long:
+        case ColumnType::BigInt:
+        case ColumnType::Currency:
+        case ColumnType::Double:
+        case ColumnType::DateTime:
+        case ColumnType::Numeric:
+        case ColumnType::Text:
+        case ColumnType::Memo:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
-void validateNewTable(const NewTable& table) {
+void validateNewTable(const NewTable& table, const WriteOptions& options) {
     checkName(table.name, "表名");
     if (foldCase(table.name).starts_with(u"msys")) {
         throw Error("表名“" + utf8FromUtf16(table.name) + "”以 MSys 开头，这是系统表的保留前缀。");
@@ -51,6 +70,14 @@ void validateNewTable(const NewTable& table) {
         if (!seen.insert(foldCase(column.name)).second) {
             throw Error("列名“" + utf8FromUtf16(column.name) + "”重复。");
         }
+        const bool ace = formatForVersion(options.version) == &kAce;
+        if (column.calculated) {
+            if (!ace || !calculatedTypeWritable(column.type) ||
+                !isKnownType(static_cast<std::uint8_t>(column.calculated->definedAs))) {
+                throw Error("计算列“" + utf8FromUtf16(column.name) + "”不受支持。");
+            }
+            continue;
+        }
         switch (column.type) {
             case ColumnType::Long:
             case ColumnType::Memo:
@@ -62,10 +89,22 @@ void validateNewTable(const NewTable& table) {
                 }
                 break;
             default:
+                if (ace && isAceOnlyType(column.type)) break;
                 throw Error("列“" + utf8FromUtf16(column.name) +
                             "”的类型不受支持（只能是长整型、文本或备注）。");
         }
     }
+}
+
+void validateOptions(const WriteOptions& options) {
+    const Format* format = formatForVersion(options.version);
+    if (format != &kJet4 && format != &kAce) {
+        throw Error("不能写格式版本 " + std::to_string(options.version) + " 的数据库。");
+    }
+    if (format == &kAce && (!options.password.empty() || options.encodePages)) {
+        throw Error("ACE 数据库的密码是加密，这里不能写。");
+    }
+    validatePassword(options.password);
 }
 
 void validatePassword(const std::u16string& password) {

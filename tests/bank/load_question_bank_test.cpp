@@ -17,6 +17,7 @@
 #include "engine/jet_format.h"
 #include "system/byteorder/byte_order.h"
 #include "tests/engine/hand_built_file.h"
+#include "tests/engine/writer_samples.h"
 #include "tests/support/failing_allocation.h"
 #include "tests/support/temp_database.h"
 
@@ -90,6 +91,20 @@ TEST_F(BankLoad, RowsArriveInIdOrderWithTheirTexts) {
     EXPECT_EQ(questionCount, 3);
     EXPECT_TRUE(missingFiles.empty());
     EXPECT_EQ(emptyBanks, 0);
+    EXPECT_TRUE(fallbacks.empty());
+}
+
+// A bank kept in Access 2019 (an .accdb, whatever its name), beside columns of the types only ACE
+// has and calculated ones, one of them of a value type the reader cannot tell.
+TEST_F(BankLoad, AnAccdbTableWithAceColumnsYieldsItsQuestions) {
+    jet::NewTable table = writer_samples::aceColumnTypes();
+    table.columns[9].calculated->typeRecorded = false;
+    testsupport::writeDatabase(folder.path() / "db21.mdb", table, writer_samples::aceOptions(6));
+    load();
+    EXPECT_EQ(questions, (std::vector<TQuestionRecord>{{1, "床前明月光", "疑是地上霜"},
+                                                       {2, "一去二三里", "烟村四五家"},
+                                                       {3, "问", "答"}}));
+    EXPECT_EQ(questionCount, 3);
     EXPECT_TRUE(fallbacks.empty());
 }
 

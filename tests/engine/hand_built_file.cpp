@@ -246,6 +246,7 @@ void HandBuiltFile::setTableDef(std::uint32_t first, const std::vector<Column>& 
             d[f.columnScale] = c.scale;
         }
         d[f.columnFlags] = static_cast<std::uint8_t>((c.fixed ? 0x01 : 0) | 0x02);
+        if (!jet3) d[kJet4ColumnExtraFlags] = c.extraFlags;
         put(d, f.columnFixedOffset, le16(c.fixedOffset));
         put(d, f.columnLength, le16(c.length));
         def = concat({def, d});
@@ -320,16 +321,15 @@ Bytes HandBuiltFile::bytes(const Options& options) const {
     Bytes& header = copy.page(0);
     std::fill(header.begin(), header.end(), 0);
     put(header, 0, {kPageHeader, 1, 0, 0});
-    const char engine[] = "Standard Jet DB";
-    std::memcpy(header.data() + kHeaderEngineName, engine, sizeof engine);
+    std::memcpy(header.data() + kHeaderEngineName, *f.engineName, sizeof *f.engineName);
     put(header, kHeaderVersion, le32(f.version));
     put(header, kHeaderObscuredStart,
         {0, 1, 0, 0, 1, 1, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0});
     put(header, kHeaderCodePage, le16(options.codePage));
     put(header, kHeaderDatabaseKey, le32(options.databaseKey));
-    if (f.passwordMaskedByDate) {
+    if (!f.textInCodePage) {  // Jet 4.0, and ACE, where the field is no password
         Bytes password = utf16(options.password);
-        password.resize(f.headerPasswordLength, 0);
+        password.resize(kJet4.headerPasswordLength, 0);
         const auto mask =
             static_cast<std::uint32_t>(static_cast<std::int32_t>(std::trunc(options.creationDate)));
         for (std::size_t i = 0; i < password.size(); ++i) {

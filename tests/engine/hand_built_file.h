@@ -7,8 +7,8 @@
 #include "engine/jet_format.h"
 #include "engine/jet_value.h"
 
-// Jet 3 and Jet 4.0 files assembled byte by byte, so that tests can hold every column type, row
-// flag and long-value kind the reader must handle, and damage any single structure on purpose.
+// Jet 3, Jet 4.0 and ACE files assembled byte by byte, so that tests can hold every column type,
+// row flag and long-value kind the reader must handle, and damage any single structure on purpose.
 namespace jettest {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -23,6 +23,7 @@ struct Column {
     std::uint16_t length = 0;
     std::uint8_t precision = 0;
     std::uint8_t scale = 0;
+    std::uint8_t extraFlags = 0;  // Jet 4.0 and ACE: 0xC0 marks a calculated column (ACE)
 };
 
 struct Slot {

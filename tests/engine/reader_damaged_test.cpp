@@ -112,9 +112,9 @@ struct DamageCase {
 
 TEST(ReaderDamaged, EachDamageGivesItsClearError) {
     const DamageCase cases[] = {
-        {"empty file", [](Bytes& f) { f.clear(); }, "不是 Jet 3 或 Jet 4.0 数据库：文件是空的"},
+        {"empty file", [](Bytes& f) { f.clear(); }, "不是 Access 数据库：文件是空的"},
         {"shorter than a page", [](Bytes& f) { f.resize(1000); },
-         "不是 Jet 3 或 Jet 4.0 数据库：文件只有 1000 字节，不足一页"},
+         "不是 Access 数据库：文件只有 1000 字节，不足一页"},
         {"truncated before the data page", [](Bytes& f) { f.resize(kData * kPage + 100); },
          "数据库已损坏：第 3 页第 1 行：用法表列出了不存在的第 6 页（文件只有 6 页，可能被截断）"},
         {"truncated before the long values", [](Bytes& f) { f.resize(kLval * kPage); },
@@ -189,21 +189,19 @@ TEST(ReaderDamaged, EachDamageGivesItsClearError) {
         // Read as Jet 3, the masked Jet 4.0 password is another password.
         {"Jet 3 version byte on a Jet 4.0 file", [](Bytes& f) { f[0x14] = 0; }, "不是有效的密码。"},
         {"wrong version byte (unknown)", [](Bytes& f) { f[0x14] = 9; },
-         "不是 Jet 3 或 Jet 4.0 数据库：未知的格式版本号 9"},
-        {"ACCDB file", [](Bytes& f) { std::copy_n("Standard ACE DB", 15, f.begin() + 4); },
-         "不是 Jet 3 或 Jet 4.0 数据库：这是 Access 2007 或更新版本的 ACCDB 文件"},
+         "数据库的格式版本 9 比本程序认识的更新"},
         {"garbage header",
          [](Bytes& f) {
              for (std::size_t i = 0; i < kPage; ++i) f[i] = static_cast<std::uint8_t>(i * 7 + 3);
          },
-         "不是 Jet 3 或 Jet 4.0 数据库：文件头不是 Access 数据库的文件头"},
+         "不是 Access 数据库：文件头不是 Access 数据库的文件头"},
         {"foreign file",
          [](Bytes& f) {
              const std::string zip = "PK\x03\x04 a zip archive, not a database";
              f.assign(zip.begin(), zip.end());
              f.resize(3 * kPage, 'z');
          },
-         "不是 Jet 3 或 Jet 4.0 数据库：文件头不是 Access 数据库的文件头"},
+         "不是 Access 数据库：文件头不是 Access 数据库的文件头"},
         {"wrong password", [](Bytes&) {}, "不是有效的密码。", u"PW"},
     };
     const Bytes base = baseFile();
@@ -336,14 +334,14 @@ TEST(ReaderDamaged, WriterFileDamageGivesClearErrors) {
          "行：长值链出现循环"},
         {"wrong page type of the table definition", [&](Bytes& f) { f[userDef * kPage] = 1; },
          "页不是表定义页（页类型为 1）"},
-        {"wrong version byte", [](Bytes& f) { f[0x14] = 3; }, "未知的格式版本号 3"},
+        {"wrong version byte", [](Bytes& f) { f[0x14] = 7; }, "格式版本 7 比本程序认识的更新"},
     };
     for (const DamageCase& c : cases) {
         Bytes damaged = base;
         c.damage(damaged);
         const std::string message = readEverything(damaged, u"");
         EXPECT_TRUE(message.rfind("数据库已损坏：第 ", 0) == 0 ||
-                    message.rfind("不是 Jet 3 或 Jet 4.0 数据库：", 0) == 0)
+                    message.rfind("数据库的格式版本 ", 0) == 0)
             << c.name << ": " << message;
         EXPECT_NE(message.find(c.expected), std::string::npos) << c.name << ": " << message;
     }

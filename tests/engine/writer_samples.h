@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/date_time.h"
 #include "engine/jet_writer.h"
 
 namespace writer_samples {
@@ -135,6 +136,63 @@ inline jet::NewTable wideTable() {
     return table;
 }
 
+// An .accdb file of the given ACE version (2 to 6).
+inline jet::WriteOptions aceOptions(std::uint32_t version) {
+    jet::WriteOptions options = plainOptions();
+    options.version = version;
+    return options;
+}
+
+// A table of an .accdb file that holds, beside the bank's columns, a column of each type only ACE
+// has and calculated columns of the kinds Access makes, some defined with a type other than
+// their values' (as Access defines them): every value reads back as written.
+inline jet::NewTable aceColumnTypes() {
+    using jet::ColumnType;
+    const auto calculated = [](std::u16string name, ColumnType valueType, ColumnType definedAs) {
+        jet::NewColumn column{std::move(name), valueType};
+        column.calculated = jet::NewColumn::Calculated{definedAs};
+        return column;
+    };
+    jet::NewTable table{u"questions",
+                        {{u"ID", ColumnType::Long},
+                         {u"QUESTION", ColumnType::Memo},
+                         {u"ANSWER", ColumnType::Memo},
+                         {u"Big", ColumnType::BigInt},
+                         {u"Stamp", ColumnType::DateTimeExtended},
+                         {u"Files", ColumnType::Complex},
+                         calculated(u"Title", ColumnType::Text, ColumnType::Text),
+                         calculated(u"Both", ColumnType::Memo, ColumnType::Text),
+                         calculated(u"Pay", ColumnType::Currency, ColumnType::Double),
+                         calculated(u"Rich", ColumnType::Boolean, ColumnType::Integer),
+                         calculated(u"Share", ColumnType::Numeric, ColumnType::Numeric),
+                         calculated(u"Length", ColumnType::Long, ColumnType::Long),
+                         calculated(u"Half", ColumnType::Double, ColumnType::Double),
+                         calculated(u"Day", ColumnType::DateTime, ColumnType::DateTime)},
+                        {}};
+    const auto stamp = [](std::int64_t days, std::int64_t ticks) {
+        return jet::Value(jet::dateTimeExtendedBytes(days, ticks));
+    };
+    const auto numeric = [](bool negative, std::uint32_t high, std::uint32_t middle,
+                            std::uint32_t low, std::uint8_t scale) {
+        return jet::Value(jet::Numeric{negative, {0, high, middle, low}, scale});
+    };
+    auto& rows = table.rows;
+    rows.push_back({number(1), text(u"床前明月光"), text(u"疑是地上霜"),
+                    number(std::numeric_limits<std::int64_t>::max()), stamp(737954, 459000000000),
+                    number(1), text(u"静夜思"), text(cjk(3000)), number(-123456789),
+                    jet::Value(true), numeric(false, 0, 0, 50325000, 6), number(5), jet::Value(0.5),
+                    jet::Value(45000.75)});
+    rows.push_back({number(2), text(u"一去二三里"), text(u"烟村四五家"),
+                    number(std::numeric_limits<std::int64_t>::min()), stamp(0, 0), number(0),
+                    text(u""), text(u"短"), number(0), jet::Value(false),
+                    numeric(true, 7, 0xFFFFFFFF, 1, 28), number(-1), jet::Value(-2.25),
+                    jet::Value(-1.25)});
+    rows.push_back({number(3), text(u"问"), text(u"答"), kNull, stamp(3652058, 863999999999),
+                    number(std::numeric_limits<std::int32_t>::max()), kNull, kNull, kNull, kNull,
+                    kNull, kNull, kNull, kNull});
+    return table;
+}
+
 inline std::vector<Sample> allSamples() {
     std::vector<Sample> samples;
     samples.push_back({"tricky_texts", trickyTexts(), plainOptions()});
@@ -152,6 +210,15 @@ inline std::vector<Sample> allSamples() {
     samples.push_back({"empty_table_twenty_unit_password",
                        {u"questions", {{u"ID", jet::ColumnType::Long}}, {}},
                        longPassword});
+    samples.push_back({"ace_2007_tricky_texts", trickyTexts(), aceOptions(2)});
+    samples.push_back({"ace_2019_three_thousand_rows", manyRows(3000), aceOptions(6)});
+    samples.push_back({"ace_2019_column_types", aceColumnTypes(), aceOptions(6)});
+    // The same without the columns that only our reader reads (mdb-reader refuses a table with
+    // a Complex column): BigInt and Date/Time Extended beside the bank's.
+    jet::NewTable bigAndExtended = aceColumnTypes();
+    bigAndExtended.columns.resize(5);
+    for (auto& row : bigAndExtended.rows) row.resize(5);
+    samples.push_back({"ace_2019_big_numbers_and_extended_dates", bigAndExtended, aceOptions(6)});
     return samples;
 }
 

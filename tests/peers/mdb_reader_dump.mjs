@@ -26,6 +26,14 @@ if (tableName === "--password") {
 }
 const table = reader.getTable(tableName);
 const names = table.getColumnNames();
+// A Date/Time Extended value comes as "YYYY.MM.DD HH:MM:SS.nnnnnnnnn" (in the local time zone's
+// year: the test runs node with TZ=UTC); dump writes "YYYY-MM-DD HH:MM:SS.fffffff".
+const extended = new Set(
+    table.getColumns().filter((c) => c.type === "datetimextended").map((c) => c.name));
+const value = (row, name) =>
+    extended.has(name) && row[name] !== null
+        ? row[name].replace(/^(\d+)\.(\d\d)\.(\d\d)/, "$1-$2-$3").slice(0, -2)
+        : row[name];
 const lines = [names.map(escape).join("\t")];
-for (const row of table.getData()) lines.push(names.map((n) => field(row[n])).join("\t"));
+for (const row of table.getData()) lines.push(names.map((n) => field(value(row, n))).join("\t"));
 process.stdout.write(lines.join("\n") + "\n");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -98,6 +99,13 @@ std::string mdbExportView(const jet::Value& value) {
     return "";
 }
 
+// mdb-export prints BigInt and Date/Time Extended values as null, and a calculated column's
+// stored bytes as if they were a value of the column's type: none of them is compared.
+bool mdbExportReads(const jet::NewColumn& column) {
+    return !column.calculated && column.type != jet::ColumnType::BigInt &&
+           column.type != jet::ColumnType::DateTimeExtended;
+}
+
 std::string expectedDump(const jet::NewTable& table) {
     std::vector<jet::ColumnInfo> columns;
     for (const auto& column : table.columns) columns.push_back({column.name, column.type});
@@ -160,6 +168,7 @@ TEST_P(PeerCrossCheck, MdbExportReadsTheSameRows) {
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         ASSERT_EQ(records[r + 1].size(), table.columns.size()) << "row " << r + 1;
         for (std::size_t c = 0; c < table.columns.size(); ++c) {
+            if (!mdbExportReads(table.columns[c])) continue;
             EXPECT_EQ(records[r + 1][c], mdbExportView(table.rows[r][c]))
                 << "row " << r + 1 << ", column " << jet::utf8FromUtf16(table.columns[c].name);
         }
@@ -172,12 +181,18 @@ TEST_P(PeerCrossCheck, MdbReaderReadsTheSameRowsAndPassword) {
                     fs::exists(fs::path(peers) / "node_modules" / "mdb-reader"),
                 "npm mdb-reader (scripts/peers.sh) with node");
     if (IsSkipped() || HasFatalFailure()) return;
-    const fs::path file = writeSample();
     const jet::NewTable& table = GetParam().table;
+    if (std::any_of(table.columns.begin(), table.columns.end(), [](const jet::NewColumn& c) {
+            return c.calculated || c.type == jet::ColumnType::Complex;
+        })) {
+        GTEST_SKIP() << "mdb-reader refuses a table with a Complex column and reads calculated "
+                        "columns as values of their definition's type";
+    }
+    const fs::path file = writeSample();
     const std::string password = jet::utf8FromUtf16(GetParam().options.password);
     const std::string dump =
-        run("node '" VARNELO_MDB_READER_SCRIPT "' '" + peers + "' '" + file.string() + "' '" +
-                jet::utf8FromUtf16(table.name) + "' '" + password + "'",
+        run("TZ=UTC node '" VARNELO_MDB_READER_SCRIPT "' '" + peers + "' '" + file.string() +
+                "' '" + jet::utf8FromUtf16(table.name) + "' '" + password + "'",
             file.string() + ".tsv");
     const std::string expected = expectedDump(table);
     EXPECT_EQ(dump.size(), expected.size());

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 
 #include "engine/jet_writer.h"
+#include "engine/text/utf8_text.h"
 #include "quiz/text_limits.h"
+#include "tests/engine/writer_samples.h"
 #include "tests/support/temp_database.h"
 #include "tests/tools/bank_tool_fixture.h"
 
@@ -35,6 +38,53 @@ TEST_F(DumpAndCheck, DumpListsTablesThenPrintsOneAsEscapedTsv) {
               "1\ttab\\there, back\\\\slash\ttwo\\r\\nlines\n"
               "\\N\t\\N\t空\n"
               "-5\t\xF0\x9F\x98\x80\t\n");
+}
+
+// An .accdb of Access 2019: its columns of the types only ACE has and its calculated columns
+// dump as values, a calculated column of unknown value type as empty fields with one note; check
+// reads its questions.
+TEST_F(DumpAndCheck, AccdbColumnsDumpAsValues) {
+    jet::NewTable table = writer_samples::aceColumnTypes();
+    testsupport::writeDatabase(dir_ / "bank.accdb", table, writer_samples::aceOptions(6));
+    const Result dump = run({"dump", path("bank.accdb"), "--table", "questions"});
+    EXPECT_EQ(dump.exitCode, 0) << dump.err;
+    EXPECT_EQ(dump.err, "");
+    const std::string longText = jet::utf8FromUtf16(writer_samples::cjk(3000));
+    EXPECT_EQ(
+        dump.out,
+        "ID\tQUESTION\tANSWER\tBig\tStamp\tFiles\tTitle\tBoth\tPay\tRich\tShare\tLength\t"
+        "Half\tDay\n"
+        "1\t床前明月光\t疑是地上霜\t9223372036854775807\t2021-06-14 12:45:00.0000000\t1\t静夜思\t" +
+            longText +
+            "\t-12345.6789\t1\t50.325000\t5\t0.5\t2023-03-15 18:00:00\n"
+            "2\t一去二三里\t烟村四五家\t-9223372036854775808\t0001-01-01 00:00:00.0000000\t0\t\t"
+            "短\t0.0000\t0\t-0.0000000147573952585381445633\t-1\t-2.25\t1899-12-29 "
+            "06:00:00\n"
+            "3\t问\t答\t\\N\t9999-12-31 "
+            "23:59:59.9999999\t2147483647\t\\N\t\\N\t\\N\t\\N\t\\N\t\\N\t"
+            "\\N\t\\N\n");
+    const Result check = run({"check", path("bank.accdb")});
+    EXPECT_EQ(check.exitCode, 0) << check.out;
+    EXPECT_EQ(check.out, "没有发现问题，共 3 道题。\n");
+
+    table.columns[8].calculated->typeRecorded = false;  // Pay
+    table.columns[9].calculated->typeRecorded = false;  // Rich
+    testsupport::writeDatabase(dir_ / "unknown.accdb", table, writer_samples::aceOptions(6));
+    for (const char* format : {"tsv", "csv"}) {
+        const Result unknown =
+            run({"dump", path("unknown.accdb"), "--table", "questions", "--format", format});
+        EXPECT_EQ(unknown.exitCode, 0) << unknown.err;
+        EXPECT_EQ(unknown.err,
+                  "注意：“Pay”是计算列，它的值的类型读不出来，导出为空字段。\n"
+                  "注意：“Rich”是计算列，它的值的类型读不出来，导出为空字段。\n");
+        std::istringstream lines(unknown.out);
+        std::string line;
+        std::getline(lines, line);
+        while (std::getline(lines, line)) {
+            EXPECT_NE(line.find(std::string(format) == "tsv" ? "\t\t\t" : ",,,"), std::string::npos)
+                << line;
+        }
+    }
 }
 
 struct OpenFailure {
@@ -76,7 +126,7 @@ TEST_P(DumpFailures, ExitWithCodeOneAndSayWhy) {
 const OpenFailure kOpenFailures[] = {
     {"wrong_password", {"--password", "PW"}, "", "不是有效的密码"},
     {"default_password_is_not_the_banks", {}, "", "不是有效的密码"},
-    {"not_a_database", {}, std::string(5000, 'x'), "不是 Jet 3 或 Jet 4.0 数据库"},
+    {"not_a_database", {}, std::string(5000, 'x'), "不是 Access 数据库"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DumpFailures, testing::ValuesIn(kOpenFailures),

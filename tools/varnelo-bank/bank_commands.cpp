@@ -174,6 +174,15 @@ jet::Database openDatabase(const CommandLine& command) {
     }
 }
 
+// Why the fields of a column whose values the reader cannot tell are empty.
+std::string emptyColumnNote(const jet::ColumnInfo& column) {
+    const std::string name = "“" + escapeUntrusted(jet::utf8FromUtf16(column.name)) + "”";
+    if (column.calculated)
+        return "注意：" + name + "是计算列，它的值的类型读不出来，导出为空字段。";
+    return "注意：" + name + "列的类型（代码 " + std::to_string(static_cast<int>(column.type)) +
+           "）本程序不认识，导出为空字段。";
+}
+
 int dump(const CommandLine& command, Streams streams) {
     const jet::Database database = openDatabase(command);
     DumpWriter writer(streams.out, command.format == "csv" ? DumpFormat::Csv : DumpFormat::Tsv);
@@ -184,6 +193,9 @@ int dump(const CommandLine& command, Streams streams) {
             const auto name = utf8ToUtf16(*command.table);
             if (!name) throw Failure{kExitUsage, "表名不是有效的 UTF-8 文本。"};
             jet::RowReader rows = database.readRows(*name);
+            for (const jet::ColumnInfo& column : rows.columns()) {
+                if (!column.valueTypeKnown) streams.err << emptyColumnNote(column) << '\n';
+            }
             writer.header(rows.columns());
             while (rows.next()) writer.row(rows.row(), 0);
         }

@@ -57,6 +57,9 @@ std::string formatField(const jet::Value& value, jet::ColumnType type) {
         if (type == ColumnType::GUID && bytes->size() == 16) {
             return jet::guidText(std::span<const std::uint8_t, 16>(bytes->data(), 16));
         }
+        if (type == ColumnType::DateTimeExtended) {
+            if (auto text = jet::dateTimeExtendedText(*bytes)) return *std::move(text);
+        }
         return hex(*bytes);
     }
     return jet::numericToDecimal(std::get<jet::Numeric>(value), kStoredDigits);
@@ -114,7 +117,8 @@ void DumpWriter::row(const jet::Table& table, std::size_t row) {
     for (std::size_t c = 0; c < columns.size(); ++c) {
         if (c > 0) put(format_ == DumpFormat::Csv ? ',' : '\t');
         if (table.isNull(row, c)) {
-            if (format_ == DumpFormat::Tsv) put(kTsvNull);
+            // A calculated column whose values this reader cannot tell gets an empty field.
+            if (format_ == DumpFormat::Tsv && columns[c].valueTypeKnown) put(kTsvNull);
         } else if (const auto view = table.textView(row, c)) {
             text(*view);
         } else if (const auto integer = table.storedInteger(row, c);

@@ -17,10 +17,12 @@ namespace varnelo::bank_tool {
 // null as an empty unquoted field, so that an empty text ("") stays apart from it.
 enum class DumpFormat { Tsv, Csv };
 
-// One value that is neither null nor a text (DumpWriter writes those) as a field: integers in
-// decimal, Single and Double in their shortest round-trip form, Currency with four decimals,
-// DateTime as YYYY-MM-DD HH:MM:SS, Boolean as 1/0, binary as upper-case hex, GUID in braces. None
-// of these holds a separator, quote or line break, so they need no escaping in either format.
+// One value that is neither null nor a text (DumpWriter writes those) as a field: integers
+// (BigInt, a Complex column's key) in decimal, Single and Double in their shortest round-trip
+// form, Currency with four decimals, DateTime as YYYY-MM-DD HH:MM:SS, Date/Time Extended as
+// YYYY-MM-DD HH:MM:SS.fffffff, Boolean as 1/0, binary (and a damaged Date/Time Extended) as
+// upper-case hex, GUID in braces. None of these holds a separator, quote or line break, so they
+// need no escaping in either format.
 std::string formatField(const jet::Value& value, jet::ColumnType type);
 
 // Thrown when the output cannot be written (a full disk, a closed pipe).
@@ -35,7 +37,8 @@ class DumpWriter {
 
     // The header line of column names.
     void header(const std::vector<jet::ColumnInfo>& columns);
-    // One line for row `row` of `table`.
+    // One line for row `row` of `table`. A calculated column of unknown value type
+    // (jet::ColumnInfo::valueTypeKnown) gives an empty field, not a null.
     void row(const jet::Table& table, std::size_t row);
     // One text on a line of its own (a table name).
     void line(std::u16string_view text);
