@@ -42,7 +42,7 @@ foreach(size 16 32 48 64 128 256)
     list(APPEND expected usr/share/icons/hicolor/${size}x${size}/apps/varnelo.png)
 endforeach()
 list(APPEND expected usr/share/man/man1/varnelo-bank.1.gz usr/share/man/man1/varnelo.1.gz
-     usr/share/metainfo/io.github.varnelo.varnelo.metainfo.xml)
+     usr/share/metainfo/io.github.varnelo.varnelo.metainfo.xml usr/share/mime/packages/varnelo.xml)
 list(SORT expected)
 if(NOT files STREQUAL expected)
     string(REPLACE ";" "\n  " got "${files}")

@@ -81,6 +81,19 @@ for value in "DisplayName.*Varnelo" "Publisher.*The Varnelo authors" "DisplayVer
     grep -q "$value" <<<"$entry" || fail "uninstall entry lacks $value: $entry"
 done
 echo "Apps & features entry: name, publisher, version, icon, uninstaller"
+# "Open with": the program's ProgID is listed for both extensions and opens the file it is given;
+# neither extension gets it as its default.
+for extension in .mdb .accdb; do
+    wine reg query "HKLM\\Software\\Classes\\$extension\\OpenWithProgids" 2>/dev/null |
+        grep -q 'Varnelo\.Bank' || fail "Open with: Varnelo.Bank is not listed for $extension"
+    if wine reg query "HKLM\\Software\\Classes\\$extension" /ve 2>/dev/null | grep -q Varnelo; then
+        fail "Open with: the program became the default for $extension"
+    fi
+done
+wine reg query 'HKLM\Software\Classes\Varnelo.Bank\shell\open\command' /ve 2>/dev/null |
+    tr -d '\r' | grep -qi 'Varnelo\\varnelo.exe" "%1"' ||
+    fail "Open with: Varnelo.Bank does not open the file with varnelo.exe"
+echo "Open with: .mdb and .accdb list Varnelo.Bank, which runs varnelo.exe \"%1\""
 
 # --- The installed program on the command line ------------------------------------------------
 help=$(wine "$installed/varnelo.exe" --help 2>&1 | tr -d '\r')
@@ -177,4 +190,13 @@ for _ in $(seq 50); do [ -e "$installed" ] || break; sleep 0.2; done
 [ ! -e "$installed" ] || fail "left behind: $(find "$installed" | tr '\n' ' ')"
 [ ! -e "$menu" ] || fail "left behind: the Start-menu folder"
 if wine reg query "$key" >/dev/null 2>&1; then fail "left behind: the uninstall entry"; fi
-echo "uninstalled: no files, no shortcut, no entry left"
+if wine reg query 'HKLM\Software\Classes\Varnelo.Bank' >/dev/null 2>&1; then
+    fail "left behind: the ProgID Varnelo.Bank"
+fi
+for extension in .mdb .accdb; do
+    if wine reg query "HKLM\\Software\\Classes\\$extension\\OpenWithProgids" 2>/dev/null |
+        grep -q 'Varnelo\.Bank'; then
+        fail "left behind: Varnelo.Bank in the Open with list of $extension"
+    fi
+done
+echo "uninstalled: no files, no shortcut, no entry, no Open with entry left"

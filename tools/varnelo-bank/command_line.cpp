@@ -141,8 +141,8 @@ std::variant<CommandLine, UsageError> parseCommandLine(std::span<const std::stri
 std::string helpText() {
     return R"(用法：
   varnelo-bank create 题库.mdb [题目.csv] [--encoding 编码] [--password 密码] [--force]
-  varnelo-bank dump 文件.mdb [--table 表名] [--format tsv|csv] [--password 密码]
-  varnelo-bank check 题库.mdb [--password 密码]
+  varnelo-bank dump 文件.mdb|文件.accdb [--table 表名] [--format tsv|csv] [--password 密码]
+  varnelo-bank check 题库.mdb|题库.accdb [--password 密码]
   varnelo-bank --help
   varnelo-bank --version
 
@@ -160,12 +160,16 @@ create  读取 CSV 或 TSV 题目，生成 Jet 4.0 (Access 2000) 题库：表 qu
         在标准错误上说明所用的编码。空行跳过。
         有任何错误时逐条报告（带行号），不写文件。
         目标文件已存在时不覆盖，除非加 --force。
-dump    把任意 Jet 3（Access 97）或 Jet 4.0 数据库的一个表导出为 UTF-8 文本：
+dump    把 Access 数据库的一个表导出为 UTF-8 文本。读得了 Access 97 到 2003 的 .mdb
+        （Jet 3、Jet 4.0）和 Access 2007 到 Microsoft 365 的 .accdb（未加密的）。
         第一行是列名，之后每条记录一行（按存储顺序）。
         TSV（默认）：空值写作 \N；字段中的 \、制表符、换行、回车写作 \\ \t \n \r。
         CSV（RFC 4180）：逗号分隔，CR LF 换行，文本都带双引号，空值是不带引号的空字段。
         两种格式都能原样读回 create。不加 --table 时列出所有用户表。
-check   用程序自己的读取方式读题库，报告程序会遇到的问题：文件找不到或打不开（如密码不对），
+        大数 (BigInt) 写成整数，扩展日期/时间写成 YYYY-MM-DD HH:MM:SS.fffffff，
+        附件、多值等复杂列写成它的整数键，计算列写成存下的值；读不出计算列的值的类型时
+        写成空字段，并在标准错误上说明一次。
+check   用程序自己的读取方式读题库（.mdb 或 .accdb），报告程序会遇到的问题：文件找不到或打不开（如密码不对），
         没有 questions 表或 ID、QUESTION、ANSWER 列，表中没有题目；
         ID 为空、为 0 或不是整数（程序改用行号），为负数或重复，问题或答案为空，
         文本含有控制字符（制表符、换行、回车以外），
@@ -181,6 +185,7 @@ check   用程序自己的读取方式读题库，报告程序会遇到的问题
   --password 密码        数据库密码，最多 )" +
            std::to_string(jet::kMaxPasswordLength) + R"( 个字符；空密码表示无密码（create）。
                          不指定时使用程序自己的数据库密码（构建设置 VARNELO_DB_PASSWORD）。
+                         .accdb 文件没有这种数据库密码，打开时不检查它。
                          注意：命令行参数会被本机其他用户看到，可改用 --password-file。
   --password-file 文件   从文件的第一行读取密码（开头可以有 UTF-8 BOM）。
   --force                覆盖已存在的文件（仅 create），保留它的权限；是符号链接时
