@@ -1,7 +1,8 @@
 // Writes the fuzzer's seed corpus: small files from the writer (plain, encoded, with a
-// password, with chained memos) and two assembled by hand that hold what the writer never
-// produces: the reader tests' file of every column type and row shape (all_types_file.h) and a
-// Jet 3 bank. Run once and commit the output:  make_fuzz_seeds fuzz/corpus
+// password, with chained memos, an .accdb with the column types only ACE has and calculated
+// columns) and two assembled by hand that hold what the writer never produces: the reader tests'
+// file of every column type and row shape (all_types_file.h) and a Jet 3 bank. Run once and
+// commit the output:  make_fuzz_seeds fuzz/corpus
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "all_types_file.h"
 #include "engine/jet_writer.h"
 #include "hand_built_file.h"
+#include "writer_samples.h"
 
 namespace {
 
@@ -99,5 +101,7 @@ int main(int argc, char** argv) {
     save(dir, "writer_one_row_memo.mdb", jet::buildDatabase(questions(2, 1500), options()));
     save(dir, "hand_all_types.mdb", jettest::allTypesFile());
     save(dir, "hand_jet3.mdb", handBuiltJet3());
+    save(dir, "writer_ace_column_types.accdb",
+         jet::buildDatabase(writer_samples::aceColumnTypes(), writer_samples::aceOptions(6)));
     return 0;
 }
