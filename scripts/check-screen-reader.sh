@@ -204,8 +204,11 @@ xdotool type --delay 100 spring7
 settle 10
 report "typed the right password" "$before"
 press Return "Enter (the quiz starts)"
-if grep -q -e autumn -e spring7 "$spoken" "$orca_log"; then
-    echo "!! a typed password was spoken or logged" >&2
+# Orca is to hear each character typed there as "*", never the character.
+if grep -q -e autumn -e spring7 "$spoken" ||
+    grep -E 'text-changed:(insert|delete) \[password text[^]]*\] \([0-9]+, ?[0-9]+, ?[^*)]' \
+        "$orca_log"; then
+    echo "!! a character of a password reached Orca" >&2
     exit 1
 fi
 

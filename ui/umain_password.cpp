@@ -2,13 +2,13 @@
 // built in code each time it is needed, shown modally, read after its modal loop, and freed on
 // every path out.
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QPushButton>
 
 #include "engine/text/printable_text.h"
 #include "platform/fixed_dialog.h"
 #include "platform/fonts.h"
 #include "platform/label.h"
+#include "platform/password_edit.h"
 #include "ui/umain.h"
 
 namespace {
@@ -40,11 +40,9 @@ std::optional<std::string> TfrmMain::AskBankPassword(bool afterWrongOne) {
     prompt->setFont(kaiFont);
     prompt->setText(QStringLiteral("请输入题库“%1”的密码：").arg(name));
 
-    auto* passwordEdit = new QLineEdit(&dialog);
+    auto* passwordEdit = new platform::PasswordEdit(&dialog);
     passwordEdit->setObjectName(kPasswordEditName);
-    // The name a reader speaks; the password itself is announced only as masked characters.
     passwordEdit->setAccessibleName(QStringLiteral("密码"));
-    passwordEdit->setEchoMode(QLineEdit::Password);
     passwordEdit->setMaxLength(kMaxPasswordLength);
     passwordEdit->setGeometry(20, 64, 320, 26);
     QFont editFont = dialog.font();  // the dialog's face, in a larger size
@@ -58,11 +56,13 @@ std::optional<std::string> TfrmMain::AskBankPassword(bool afterWrongOne) {
     wrongLabel->setFontColor(QColor::fromRgb(kWrongPasswordColor));
     if (afterWrongOne) {
         wrongLabel->setText(QStringLiteral("密码不正确"));
-        // Heard with the box, which has the focus.
-        passwordEdit->setAccessibleDescription(wrongLabel->text());
     } else {
         wrongLabel->hide();
     }
+    // A reader speaks the box that has the focus and its description, not the texts around it.
+    passwordEdit->setAccessibleDescription(afterWrongOne ? wrongLabel->text() +
+                                                               QStringLiteral("。") + prompt->text()
+                                                         : prompt->text());
 
     auto* okButton = new QPushButton(QStringLiteral("确定"), &dialog);
     okButton->setGeometry(80, 134, 90, 32);

@@ -243,8 +243,9 @@ void BankPasswordTest::startUp() {
                                                                  : Text(quiz::kNoQuestions));
 }
 
-// The box is announced as a password field named "密码", a wrong password is heard with it, and
-// nothing a reader can find in the dialog holds what was typed.
+// The box is announced as a password field named "密码", described by the prompt that names the
+// file, a wrong password is heard with it, and nothing a reader can find in the dialog holds what
+// was typed.
 void BankPasswordTest::passwordIsHiddenFromReaders() {
     SideFolder folder;
     folder.writeBankFile(QStringLiteral("mine.mdb"), NumberedRows(2),
@@ -268,8 +269,10 @@ void BankPasswordTest::passwordIsHiddenFromReaders() {
             QCOMPARE(edit->role(), QAccessible::EditableText);
             QVERIFY(edit->state().passwordEdit);
             QCOMPARE(edit->text(QAccessible::Name), Text("密码"));
-            QCOMPARE(edit->text(QAccessible::Description),
-                     dialogs == 1 ? QString() : kWrongPassword);
+            // Described by the prompt, which names the file, after the wrong password if any.
+            const QString described = edit->text(QAccessible::Description);
+            QVERIFY2(described.contains(QStringLiteral("mine.mdb")), qPrintable(described));
+            QCOMPARE(described.startsWith(kWrongPassword), dialogs > 1);
             QStringList texts{shown.windowTitle()};
             CollectAllTexts(QAccessible::queryAccessibleInterface(&shown), texts);
             for (const QString& text : texts) {
