@@ -104,6 +104,10 @@ const TextCase kTextCases[] = {
     {"lone_surrogate", std::u16string(1, char16_t{0xD800}), "\xEF\xBF\xBD", "\"\xEF\xBF\xBD\""},
     {"escapes_at_both_ends_and_together", std::u16string(u"\t\"\"诗\r\n"), "\\t\"\"诗\\r\\n",
      "\"\t\"\"\"\"诗\r\n\""},
+    {"escape_after_a_block_of_ideographs", std::u16string(u"床前明月光疑是地上霜\\举头"),
+     "床前明月光疑是地上霜\\\\举头", "\"床前明月光疑是地上霜\\举头\""},
+    {"ascii_with_an_escape_late", std::u16string(u"Li Bai, Jing Ye Si: \"chuang qian\"\t1"),
+     "Li Bai, Jing Ye Si: \"chuang qian\"\\t1", "\"Li Bai, Jing Ye Si: \"\"chuang qian\"\"\t1\""},
     {"surrogates_beside_escapes", std::u16string(u"\\\U0001F600\"") + char16_t{0xD800} + u"\t",
      "\\\\\xF0\x9F\x98\x80\"\xEF\xBF\xBD\\t", "\"\\\xF0\x9F\x98\x80\"\"\xEF\xBF\xBD\t\""},
 };

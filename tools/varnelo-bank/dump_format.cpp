@@ -87,10 +87,11 @@ void DumpWriter::endLine() {
     put('\n');
 }
 
-// Every character the escapes concern is ASCII, one UTF-16 unit and one UTF-8 byte, so a text is
-// cut at them before its conversion and the runs between them, in most texts the whole text, are
-// converted straight into the buffer. Converting first and escaping byte by byte afterwards made
-// dump half again as slow.
+// Every character the escapes concern is ASCII: one UTF-16 unit, one UTF-8 byte. A text is
+// converted straight into the buffer; only when it holds such a character is it cut there and its
+// runs between them converted instead. A text that took three bytes a unit, the most there is,
+// holds no ASCII at all: most texts of a bank, all ideographs, are known to need no escape without
+// a look at them. Looking at every unit of every text made dump a tenth slower.
 void DumpWriter::text(std::u16string_view text) {
     const bool csv = format_ == DumpFormat::Csv;
     const auto escaped = [csv](char16_t unit) {
@@ -98,17 +99,28 @@ void DumpWriter::text(std::u16string_view text) {
         return csv ? unit == u'"' : tsvEscapeLetter(static_cast<char>(unit)).has_value();
     };
     if (csv) put('"');
+    const std::size_t most = jet::utf8BytesAtMost(text.size());
+    if (most > buffer_.size() - used_) drain();
+    if (most <= buffer_.size()) {
+        char* const start = buffer_.data() + used_;
+        char* const end = jet::utf8FromUtf16(text, start);
+        if (static_cast<std::size_t>(end - start) == most ||
+            std::none_of(text.begin(), text.end(), escaped)) {
+            used_ = static_cast<std::size_t>(end - buffer_.data());
+            if (csv) put('"');
+            return;
+        }
+    }
     while (true) {
         const auto at = std::find_if(text.begin(), text.end(), escaped);
         const auto run = static_cast<std::size_t>(at - text.begin());
         putConverted(text.substr(0, run));
         if (at == text.end()) break;
-        const char c = static_cast<char>(*at);
         if (csv) {
             put("\"\"");
         } else {
             put('\\');
-            put(*tsvEscapeLetter(c));
+            put(*tsvEscapeLetter(static_cast<char>(*at)));
         }
         text.remove_prefix(run + 1);
     }
