@@ -100,6 +100,9 @@ std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 struct Contender {
     std::string name;
     std::string command;
+    // Removed before each run: freeing the cached pages of the last run's output is no part of
+    // this one (a dump's output is a file as large as the bank).
+    fs::path output;
     std::vector<double> wallMs, cpuMs, peakMiB;
 };
 
@@ -118,8 +121,8 @@ struct OtherTool {
 // Every run's first four contenders; the other tools' dumps follow, TSV and CSV of each.
 enum : std::size_t { kDumpTsv, kDumpCsv, kMdbExport, kCreate, kOwnContenders };
 
-Contender contender(std::string name, std::string command) {
-    return {std::move(name), std::move(command), {}, {}, {}};
+Contender contender(std::string name, std::string command, fs::path output) {
+    return {std::move(name), std::move(command), std::move(output), {}, {}, {}};
 }
 
 Figures measure(const fs::path& dir, std::size_t rows, int runs,
@@ -128,31 +131,42 @@ Figures measure(const fs::path& dir, std::size_t rows, int runs,
     writeBank(bank, rows);
     const std::string tool = std::string("'") + VARNELO_BANK_TOOL + "'";
     const std::string source = quoted(bank) + " --password bench --table questions";
-    // A dump into a file of its own: `stem` and the format's name.
-    const auto dump = [&](const std::string& program, const std::string& stem,
+    // A dump into a file of its own, `stem` and the format's name.
+    const auto dump = [&](std::string name, const std::string& program, const std::string& stem,
                           const std::string& format) {
-        return program + " dump " + source + " --format " + format + " > " +
-               quoted(dir / (stem + "." + format));
+        const fs::path output = dir / (stem + "." + format);
+        return contender(std::move(name),
+                         program + " dump " + source + (format == "csv" ? " --format csv" : "") +
+                             " > " + quoted(output),
+                         output);
     };
     Figures figures{rows, fs::file_size(bank) / 1048576.0, {}};
     figures.contenders = {
-        contender("dump tsv", tool + " dump " + source + " > " + quoted(dir / "out.tsv")),
-        contender("dump csv", dump(tool, "out", "csv")),
+        dump("dump tsv", tool, "out", "tsv"),
+        dump("dump csv", tool, "out", "csv"),
         contender("mdb-export",
-                  "mdb-export " + quoted(bank) + " questions > " + quoted(dir / "peer.csv")),
-        contender("create", tool + " create " + quoted(dir / "new.mdb") + " " +
-                                quoted(dir / "out.tsv") + " --password bench --force > /dev/null"),
+                  "mdb-export " + quoted(bank) + " questions > " + quoted(dir / "peer.csv"),
+                  dir / "peer.csv"),
+        contender("create",
+                  tool + " create " + quoted(dir / "new.mdb") + " " + quoted(dir / "out.tsv") +
+                      " --password bench --force > /dev/null",
+                  dir / "new.mdb"),
     };
     for (std::size_t i = 0; i < others.size(); ++i) {
         const std::string program = quoted(fs::path(others[i].program));
         const std::string stem = "other" + std::to_string(i);
         for (const std::string format : {"tsv", "csv"}) {
             figures.contenders.push_back(
-                contender(others[i].name + " " + format, dump(program, stem, format)));
+                dump(others[i].name + " " + format, program, stem, format));
         }
     }
     for (int round = -1; round < runs; ++round) {  // round -1 warms the page cache
-        for (Contender& c : figures.contenders) {
+        // Each round starts with another contender, so that none always follows the same one.
+        const std::size_t count = figures.contenders.size();
+        for (std::size_t k = 0; k < count; ++k) {
+            Contender& c = figures.contenders[(k + static_cast<std::size_t>(round + 1)) % count];
+            std::error_code absent;
+            fs::remove(c.output, absent);
             const Measure m = run(c.command);
             if (round < 0) continue;
             c.wallMs.push_back(m.wallMs);
