@@ -27,6 +27,7 @@ bool countsAsMissing(const db::Error& error, bool unreadableIsMissing) {
             return true;
         case db::Error::Kind::FileUnreadable:
             return unreadableIsMissing;
+        case db::Error::Kind::WrongPassword:
         case db::Error::Kind::Other:
             break;
     }
@@ -172,6 +173,11 @@ void loadQuestionBankFile(const std::string& path, const std::string& password,
                           QuestionList& questions, std::int32_t& questionCount,
                           const BankMessages& boxes) {
     loadBank(path, true, password, questions, questionCount, boxes);
+}
+
+bool isRefusedPassword(const std::exception& error) {
+    const auto* refusal = dynamic_cast<const db::Error*>(&error);
+    return refusal != nullptr && refusal->kind() == db::Error::Kind::WrongPassword;
 }
 
 }  // namespace bank

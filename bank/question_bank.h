@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -31,5 +32,9 @@ void loadQuestionBank(const std::string& folder, const std::string& password,
 void loadQuestionBankFile(const std::string& path, const std::string& password,
                           QuestionList& questions, std::int32_t& questionCount,
                           const BankMessages& boxes);
+
+// Whether `error`, from either loading, is the refusal of the password, which a caller may answer
+// by asking for another: nothing has been read then.
+bool isRefusedPassword(const std::exception& error);
 
 }  // namespace bank

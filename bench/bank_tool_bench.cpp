@@ -2,13 +2,22 @@
 // of table questions written to a file), how much memory dump and create take, and whether
 // both grow linearly.
 //
-//   bank_tool_bench [--rows N]... [--runs N] [--keep]
+//   bank_tool_bench [--rows N]... [--runs N] [--keep] [--against NAME=PROGRAM]...
 //
 // For each size (default 100 000 and 1 000 000 questions of about 35 and 12 Chinese characters),
 // writes the bank with our writer, then times, alternating, whole processes: varnelo-bank dump
 // as TSV and as CSV into a file, mdb-export into a file, and varnelo-bank create from the TSV
 // dump. Prints the medians, the ratios against mdb-export, and each process's peak resident
 // memory against the size of the bank.
+//
+// --against adds the dumps of another build of varnelo-bank to the same rounds, and prints
+// every dump against the first of them. To hold dump to an earlier commit's speed, build that
+// commit's tool apart and name it here, with another build to show the way between:
+//
+//   git worktree add /tmp/old COMMIT
+//   cmake -S /tmp/old -B /tmp/old/build -DVARNELO_WITH_QT=OFF
+//   cmake --build /tmp/old/build --target varnelo-bank
+//   bank_tool_bench --runs 11 --against old=/tmp/old/build/bin/varnelo-bank
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -89,8 +98,11 @@ double median(std::vector<double> values) {
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
 struct Contender {
-    const char* name;
+    std::string name;
     std::string command;
+    // Removed before each run: freeing the cached pages of the last run's output is no part of
+    // this one (a dump's output is a file as large as the bank).
+    fs::path output;
     std::vector<double> wallMs, cpuMs, peakMiB;
 };
 
@@ -100,33 +112,61 @@ struct Figures {
     std::vector<Contender> contenders;
 };
 
-Figures measure(const fs::path& dir, std::size_t rows, int runs) {
+// Another build of varnelo-bank whose dumps run beside ours.
+struct OtherTool {
+    std::string name;
+    std::string program;
+};
+
+// Every run's first four contenders; the other tools' dumps follow, TSV and CSV of each.
+enum : std::size_t { kDumpTsv, kDumpCsv, kMdbExport, kCreate, kOwnContenders };
+
+Contender contender(std::string name, std::string command, fs::path output) {
+    return {std::move(name), std::move(command), std::move(output), {}, {}, {}};
+}
+
+Figures measure(const fs::path& dir, std::size_t rows, int runs,
+                const std::vector<OtherTool>& others) {
     const fs::path bank = dir / "bank.mdb";
     writeBank(bank, rows);
     const std::string tool = std::string("'") + VARNELO_BANK_TOOL + "'";
     const std::string source = quoted(bank) + " --password bench --table questions";
+    // A dump into a file of its own, `stem` and the format's name.
+    const auto dump = [&](std::string name, const std::string& program, const std::string& stem,
+                          const std::string& format) {
+        const fs::path output = dir / (stem + "." + format);
+        return contender(std::move(name),
+                         program + " dump " + source + (format == "csv" ? " --format csv" : "") +
+                             " > " + quoted(output),
+                         output);
+    };
     Figures figures{rows, fs::file_size(bank) / 1048576.0, {}};
     figures.contenders = {
-        {"dump tsv", tool + " dump " + source + " > " + quoted(dir / "out.tsv"), {}, {}, {}},
-        {"dump csv",
-         tool + " dump " + source + " --format csv > " + quoted(dir / "out.csv"),
-         {},
-         {},
-         {}},
-        {"mdb-export",
-         "mdb-export " + quoted(bank) + " questions > " + quoted(dir / "peer.csv"),
-         {},
-         {},
-         {}},
-        {"create",
-         tool + " create " + quoted(dir / "new.mdb") + " " + quoted(dir / "out.tsv") +
-             " --password bench --force > /dev/null",
-         {},
-         {},
-         {}},
+        dump("dump tsv", tool, "out", "tsv"),
+        dump("dump csv", tool, "out", "csv"),
+        contender("mdb-export",
+                  "mdb-export " + quoted(bank) + " questions > " + quoted(dir / "peer.csv"),
+                  dir / "peer.csv"),
+        contender("create",
+                  tool + " create " + quoted(dir / "new.mdb") + " " + quoted(dir / "out.tsv") +
+                      " --password bench --force > /dev/null",
+                  dir / "new.mdb"),
     };
+    for (std::size_t i = 0; i < others.size(); ++i) {
+        const std::string program = quoted(fs::path(others[i].program));
+        const std::string stem = "other" + std::to_string(i);
+        for (const std::string format : {"tsv", "csv"}) {
+            figures.contenders.push_back(
+                dump(others[i].name + " " + format, program, stem, format));
+        }
+    }
     for (int round = -1; round < runs; ++round) {  // round -1 warms the page cache
-        for (Contender& c : figures.contenders) {
+        // Each round starts with another contender, so that none always follows the same one.
+        const std::size_t count = figures.contenders.size();
+        for (std::size_t k = 0; k < count; ++k) {
+            Contender& c = figures.contenders[(k + static_cast<std::size_t>(round + 1)) % count];
+            std::error_code absent;
+            fs::remove(c.output, absent);
             const Measure m = run(c.command);
             if (round < 0) continue;
             c.wallMs.push_back(m.wallMs);
@@ -137,22 +177,50 @@ Figures measure(const fs::path& dir, std::size_t rows, int runs) {
     return figures;
 }
 
+// The median of contender a's times over contender b's, and the median of each round's own
+// ratio, which a load that drifts between rounds disturbs less.
+struct Ratio {
+    double ofMedians;
+    double ofRounds;
+};
+
+Ratio ratio(const Contender& a, const Contender& b, bool cpu) {
+    const auto& x = cpu ? a.cpuMs : a.wallMs;
+    const auto& y = cpu ? b.cpuMs : b.wallMs;
+    std::vector<double> rounds;
+    for (std::size_t i = 0; i < x.size(); ++i) rounds.push_back(x[i] / y[i]);
+    return {median(x) / median(y), median(rounds)};
+}
+
+void printRatio(const Contender& a, const Contender& b, const char* target) {
+    const Ratio wall = ratio(a, b, false);
+    const Ratio cpu = ratio(a, b, true);
+    std::printf("  %-12s / %-12s %.2fx wall (%.2fx by round) %.2fx cpu (%.2fx)%s\n", a.name.c_str(),
+                b.name.c_str(), wall.ofMedians, wall.ofRounds, cpu.ofMedians, cpu.ofRounds, target);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::size_t> sizes;
+    std::vector<OtherTool> others;
     int runs = 5;
     bool keep = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--rows" && i + 1 < argc)
+        const std::string next = i + 1 < argc ? argv[i + 1] : "";
+        if (arg == "--rows" && i + 1 < argc) {
             sizes.push_back(std::stoul(argv[++i]));
-        else if (arg == "--runs" && i + 1 < argc)
+        } else if (arg == "--runs" && i + 1 < argc) {
             runs = std::max(1, std::stoi(argv[++i]));
-        else if (arg == "--keep")
+        } else if (arg == "--keep") {
             keep = true;
-        else {
-            std::cerr << "usage: bank_tool_bench [--rows N]... [--runs N] [--keep]\n";
+        } else if (arg == "--against" && next.find('=') != std::string::npos) {
+            others.push_back({next.substr(0, next.find('=')), next.substr(next.find('=') + 1)});
+            ++i;
+        } else {
+            std::cerr << "usage: bank_tool_bench [--rows N]... [--runs N] [--keep] "
+                         "[--against NAME=PROGRAM]...\n";
             return 2;
         }
     }
@@ -161,29 +229,32 @@ int main(int argc, char** argv) {
     const fs::path dir = fs::temp_directory_path() / "varnelo-bank-bench";
     fs::create_directories(dir);
     std::vector<Figures> all;
-    for (const std::size_t rows : sizes) all.push_back(measure(dir, rows, runs));
+    for (const std::size_t rows : sizes) all.push_back(measure(dir, rows, runs, others));
 
     std::printf("median of %d runs, whole processes (wall / cpu ms, peak resident MiB):\n", runs);
     for (const Figures& f : all) {
+        const auto& c = f.contenders;
         std::printf("\n%zu questions, bank %.1f MiB\n", f.rows, f.bankMiB);
-        for (const Contender& c : f.contenders) {
-            std::printf("  %-11s %9.1f ms %9.1f ms cpu %8.1f MiB = %.2fx the bank\n", c.name,
-                        median(c.wallMs), median(c.cpuMs), median(c.peakMiB),
-                        median(c.peakMiB) / f.bankMiB);
+        for (const Contender& one : c) {
+            std::printf("  %-12s %9.1f ms %9.1f ms cpu %8.1f MiB = %.2fx the bank\n",
+                        one.name.c_str(), median(one.wallMs), median(one.cpuMs),
+                        median(one.peakMiB), median(one.peakMiB) / f.bankMiB);
         }
-        const auto ratio = [&](std::size_t a, std::size_t b, bool cpu) {
-            const auto& x = f.contenders[a];
-            const auto& y = f.contenders[b];
-            return cpu ? median(x.cpuMs) / median(y.cpuMs) : median(x.wallMs) / median(y.wallMs);
-        };
-        std::printf("  dump tsv / mdb-export  %.2fx wall %.2fx cpu   (target <= 0.2x)\n",
-                    ratio(0, 2, false), ratio(0, 2, true));
-        std::printf("  dump csv / mdb-export  %.2fx wall %.2fx cpu   (target <= 0.2x)\n",
-                    ratio(1, 2, false), ratio(1, 2, true));
+        printRatio(c[kDumpTsv], c[kMdbExport], "   (target <= 0.2x)");
+        printRatio(c[kDumpCsv], c[kMdbExport], "   (target <= 0.2x)");
+        if (!others.empty()) {
+            const char* target = "   (target <= 1.1x)";
+            for (std::size_t i = kOwnContenders + 2; i < c.size(); i += 2) {
+                printRatio(c[i], c[kOwnContenders], "");
+                printRatio(c[i + 1], c[kOwnContenders + 1], "");
+            }
+            printRatio(c[kDumpTsv], c[kOwnContenders], target);
+            printRatio(c[kDumpCsv], c[kOwnContenders + 1], target);
+        }
         std::printf("  dump peak / bank       %.2fx   (target <= 1.3x)\n",
-                    median(f.contenders[0].peakMiB) / f.bankMiB);
+                    median(c[kDumpTsv].peakMiB) / f.bankMiB);
         std::printf("  create peak / bank     %.2fx   (target <= 2x)\n",
-                    median(f.contenders[3].peakMiB) / f.bankMiB);
+                    median(c[kCreate].peakMiB) / f.bankMiB);
     }
     if (all.size() > 1) {
         const Figures& a = all.front();
@@ -192,7 +263,7 @@ int main(int argc, char** argv) {
         std::printf("\ntime per question at %zu against %zu questions (1.00 is linear growth):\n",
                     b.rows, a.rows);
         for (std::size_t c = 0; c < a.contenders.size(); ++c) {
-            std::printf("  %-11s %.2f wall, %.2f cpu\n", a.contenders[c].name,
+            std::printf("  %-12s %.2f wall, %.2f cpu\n", a.contenders[c].name.c_str(),
                         median(b.contenders[c].wallMs) / median(a.contenders[c].wallMs) / scale,
                         median(b.contenders[c].cpuMs) / median(a.contenders[c].cpuMs) / scale);
         }

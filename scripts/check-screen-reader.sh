@@ -5,9 +5,9 @@
 #
 #   scripts/check-screen-reader.sh [PROGRAM]
 #
-# PROGRAM defaults to build/bin/varnelo (built when missing). It runs twice, from copies in
+# PROGRAM defaults to build/bin/varnelo (built when missing). It runs three times, from copies in
 # folders of their own: with a bank of three questions made by the bank tool beside it
-# (varnelo-bank), and with no bank. The session: Xvfb, a private session bus, openbox, the
+# (varnelo-bank), with no bank, and given a bank with a password of its own, which it asks for. The session: Xvfb, a private session bus, openbox, the
 # accessibility bus, speech-dispatcher with a module that only writes each text it is given to a
 # file (the lines printed here, as speech-dispatcher passes them on: it turns full-width
 # punctuation into ASCII), and Orca with its debug log. Set KEEP=1 to keep the logs.
@@ -122,11 +122,12 @@ cp "$program" "$work/empty/varnelo"
 printf 'ID,QUESTION,ANSWER\n1,床前明月光,疑是地上霜\n2,举头望明月,低头思故乡\n3,春眠不觉晓,处处闻啼鸟\n' |
     "$bin/varnelo-bank" create "$work/bank/db21.mdb" >/dev/null
 
-start_program() { # $1: folder, $2: title of the first window; prints what Orca spoke
+start_program() { # $1: folder, $2: title of the first window, then the program's arguments;
+    # prints what Orca spoke
     local title="${2:-Varnelo诗词问答}"
     local mark window=""
     mark=$(log_lines)
-    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$1/varnelo" >"$1/program.log" 2>&1 &
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$1/varnelo" "${@:3}" >"$1/program.log" 2>&1 &
     program_pid=$!
     pids+=("$program_pid")
     for _ in $(seq 100); do
@@ -183,4 +184,31 @@ settle 10
 start_program "$work/empty" "错误"
 press Return "Enter (closes the missing-bank box)"
 press Right "Right"
+kill "$program_pid"
+settle 10
+
+# A bank with a password of its own, named on the command line: the password dialog. What is
+# typed must never be heard, only that it was typed.
+mkdir -p "$work/protected"
+cp "$program" "$work/protected/varnelo"
+printf 'ID,QUESTION,ANSWER\n1,床前明月光,疑是地上霜\n' |
+    "$bin/varnelo-bank" create "$work/protected/own.accdb" --password spring7 >/dev/null
+start_program "$work/protected" "输入题库密码" "$work/protected/own.accdb"
+before=$(log_lines)
+xdotool type --delay 100 autumn
+settle 10
+report "typed a wrong password" "$before"
+press Return "Enter (the dialog comes again, saying the password was wrong)"
+before=$(log_lines)
+xdotool type --delay 100 spring7
+settle 10
+report "typed the right password" "$before"
+press Return "Enter (the quiz starts)"
+# Orca is to hear each character typed there as "*", never the character.
+if grep -q -e autumn -e spring7 "$spoken" ||
+    grep -E 'text-changed:(insert|delete) \[password text[^]]*\] \([0-9]+, ?[0-9]+, ?[^*)]' \
+        "$orca_log"; then
+    echo "!! a character of a password reached Orca" >&2
+    exit 1
+fi
 

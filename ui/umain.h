@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,10 @@ class TfrmMain : public QWidget {
     void LoadIconFile();
     void PrepareBackground();
     void LoadQuestions();
+    // Asks for the password of the bank the user named (FBankFile), saying under the box that
+    // the one typed before was wrong when `afterWrongOne`. The password typed (UTF-8), or nothing
+    // when the user cancels.
+    std::optional<std::string> AskBankPassword(bool afterWrongOne);
 
     // Building the controls.
     void BuildInterface();

@@ -15,11 +15,29 @@ void TfrmMain::LoadQuestions() {
         platform::ShowErrorBox(QString::fromUtf8(bank::kErrorCaption),
                                QString::fromUtf8(bank::kEmptyBankText));
     };
-    if (!FBankFile.isEmpty()) {
-        bank::loadQuestionBankFile(FBankFile.toStdString(), varnelo::config::kDatabasePassword,
-                                   FQuestions, FQuestionCount, boxes);
+    if (FBankFile.isEmpty()) {
+        bank::loadQuestionBank(SideFileFolder().toStdString(), varnelo::config::kDatabasePassword,
+                               FQuestions, FQuestionCount, boxes);
         return;
     }
-    bank::loadQuestionBank(SideFileFolder().toStdString(), varnelo::config::kDatabasePassword,
-                           FQuestions, FQuestionCount, boxes);
+    const std::string path = FBankFile.toStdString();
+    try {
+        bank::loadQuestionBankFile(path, varnelo::config::kDatabasePassword, FQuestions,
+                                   FQuestionCount, boxes);
+    } catch (const std::exception& refused) {
+        // A bank of the user's own may have a password of its own: asked for until it opens or
+        // the user gives up, who is then told of the refusal as of any bank that does not open.
+        if (!bank::isRefusedPassword(refused)) throw;
+        bool afterWrongOne = false;
+        while (const std::optional<std::string> password = AskBankPassword(afterWrongOne)) {
+            try {
+                bank::loadQuestionBankFile(path, *password, FQuestions, FQuestionCount, boxes);
+                return;
+            } catch (const std::exception& again) {
+                if (!bank::isRefusedPassword(again)) throw;
+            }
+            afterWrongOne = true;
+        }
+        throw;
+    }
 }

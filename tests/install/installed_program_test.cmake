@@ -1,6 +1,7 @@
 # Starts the installed program through bin/varnelo. CASE:
 #   shipped_bank   no argument: the bank beside the real executable, first question shown
-#   bank_argument  a bank of one's own by relative path; a missing one named in the box
+#   bank_argument  a bank of one's own by relative path, also named .accdb, also with a password of
+#                  its own (asked for); a missing one named in the box
 #   anthology_banks  each bank of banks/ by its full path
 #   command_line   --help, --version, a wrong option, no display, a display that is unreachable
 set(program ${PREFIX}/bin/varnelo)
@@ -63,6 +64,24 @@ elseif(CASE STREQUAL "bank_argument")
     run_reported(report own.mdb)
     expect_no_box("${report}")
     expect_line("${report}" "text\t自己的第一题")
+    # The name's extension plays no part: a bank named .accdb opens the same way.
+    file(COPY_FILE ${WORK_DIR}/own.mdb ${WORK_DIR}/own.accdb)
+    run_reported(report own.accdb)
+    expect_no_box("${report}")
+    expect_line("${report}" "text\t自己的第一题")
+    # A bank with a password of its own: the program asks for it; cancelled, the refusal is
+    # reported and the window opens.
+    execute_process(COMMAND ${tool} create other.accdb --password other
+                    INPUT_FILE ${WORK_DIR}/own.csv WORKING_DIRECTORY ${WORK_DIR}
+                    RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "varnelo-bank create failed: ${result}")
+    endif()
+    run_reported(report other.accdb)
+    expect_line("${report}" "dialog\t输入题库密码")
+    if(NOT report MATCHES "dialog\t[^\n]*\nbox\tVarnelo诗词问答\t[^\n]+\nwindow\tVarnelo诗词问答\n")
+        message(FATAL_ERROR "expected the dialog, the refusal and the window:\n${report}")
+    endif()
 
     # A bank that is not there: the missing-file box with the full path, then the window.
     run_reported(report "not here.mdb")

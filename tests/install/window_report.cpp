@@ -1,11 +1,13 @@
 // Loaded into the installed program by the install tests (LD_PRELOAD): reports on standard
 // output what the program shows, and ends it the ordinary way.
 //   box <tab> caption <tab> text      each message box, which it then closes with OK
+//   dialog <tab> title                any other modal dialog, which it then cancels
 //   window <tab> title                the main window, once it is shown, then
 //   text <tab> name                   the accessible name of each of its controls, in order
 // Then it quits the message loop, so that the program's own ending runs and gives exit code 0.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -33,6 +35,11 @@ void Inspect() {
                 box->reject();
             }
             return;  // the next look comes from the loop that showed the box, or the next one
+        }
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isModal()) {
+            Print("dialog", dialog->windowTitle());
+            dialog->reject();
+            return;
         }
         if (std::strcmp(window->metaObject()->className(), "TfrmMain") == 0) {
             Print("window", window->windowTitle());

@@ -15,11 +15,14 @@
 #include "platform/label.h"
 #include "platform/message_box.h"
 #include "platform/panel.h"
+#include "platform/password_edit.h"
 #include "tests/support/modal_dialog.h"
 
 using platform::Bevel;
 using platform::Label;
+using platform::MaskedForReaders;
 using platform::Panel;
+using platform::PasswordEdit;
 using platform::VerticalLayout;
 
 namespace {
@@ -108,6 +111,7 @@ class PlatformTest : public QObject {
     void disabledPanelRefusesClicksAndDimsCaption();
     void handCursorOnlyOverEnabledButtons();
     void accessibility();
+    void passwordEditKeepsItsTextFromReaders();
 
     void fontPointsToPixels();
     void kaiFaceWithFallbackDrawsEveryCharacter();
@@ -433,6 +437,47 @@ void PlatformTest::accessibility() {
     QCOMPARE(lineInfo->text(QAccessible::Name), QStringLiteral("A&B"));
     line->setText(QStringLiteral("答案已显示"));
     QCOMPARE(lineInfo->text(QAccessible::Name), QStringLiteral("答案已显示"));
+}
+
+// Readers are told the box is a password field, and every text change of it they are sent
+// holds "*" for each character, at the place and with the cursor of the change itself.
+void PlatformTest::passwordEditKeepsItsTextFromReaders() {
+    QWidget window;
+    auto* password = new PasswordEdit(&window);
+    auto* plain = new QLineEdit(&window);
+    QCOMPARE(password->echoMode(), QLineEdit::Password);
+    QAccessibleInterface* info = QAccessible::queryAccessibleInterface(password);
+    QCOMPARE(info->role(), QAccessible::EditableText);
+    QVERIFY(info->state().passwordEdit);
+
+    QAccessibleTextInsertEvent inserted(password, 2, QStringLiteral("秘a"));
+    QAccessibleTextRemoveEvent removed(password, 0, QStringLiteral("xyz"));
+    QAccessibleTextUpdateEvent updated(password, 1, QStringLiteral("old"), QStringLiteral("新"));
+    updated.setCursorPosition(7);
+    const auto maskedInsert = MaskedForReaders(inserted);
+    const auto maskedRemove = MaskedForReaders(removed);
+    const auto maskedUpdate = MaskedForReaders(updated);
+    QVERIFY(maskedInsert && maskedRemove && maskedUpdate);
+    const auto& insert = static_cast<const QAccessibleTextInsertEvent&>(*maskedInsert);
+    QCOMPARE(insert.type(), QAccessible::TextInserted);
+    QCOMPARE(insert.object(), password);
+    QCOMPARE(insert.textInserted(), QStringLiteral("**"));
+    QCOMPARE(insert.changePosition(), 2);
+    QCOMPARE(insert.cursorPosition(), inserted.cursorPosition());
+    const auto& remove = static_cast<const QAccessibleTextRemoveEvent&>(*maskedRemove);
+    QCOMPARE(remove.textRemoved(), QStringLiteral("***"));
+    QCOMPARE(remove.changePosition(), 0);
+    const auto& update = static_cast<const QAccessibleTextUpdateEvent&>(*maskedUpdate);
+    QCOMPARE(update.textRemoved(), QStringLiteral("***"));
+    QCOMPARE(update.textInserted(), QStringLiteral("*"));
+    QCOMPARE(update.changePosition(), 1);
+    QCOMPARE(update.cursorPosition(), 7);
+
+    // Other boxes and other events go as they are.
+    QAccessibleTextInsertEvent plainInsert(plain, 0, QStringLiteral("ab"));
+    QVERIFY(!MaskedForReaders(plainInsert));
+    QAccessibleEvent focus(password, QAccessible::Focus);
+    QVERIFY(!MaskedForReaders(focus));
 }
 
 void PlatformTest::fontPointsToPixels() {

@@ -10,4 +10,9 @@ namespace testsupport {
 void WithModalDialog(const std::function<void()>& open,
                      const std::function<void(QDialog&)>& inside);
 
+// Runs `each` on every modal dialog that shows while `open` runs, one after the other, closing
+// each that `each` left open. Returns how many there were.
+int WithEachModalDialog(const std::function<void()>& open,
+                        const std::function<void(QDialog&)>& each);
+
 }  // namespace testsupport

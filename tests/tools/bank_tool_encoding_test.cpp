@@ -149,19 +149,40 @@ struct BadEncoding {
     std::string message;
 };
 
+const std::string kNotCreated = "没有生成题库。\n";
+const std::string kAskEncoding = "（可以用 --encoding 指定输入的编码）。";
+
+// A file that fails as UTF-8 is read as GB18030; when that fails too, the message names the
+// encoding that read further, UTF-8 with the bad byte's place in its line.
 const BadEncoding kBadEncodings[] = {
     {"forced_utf8_on_gbk",
      kHeader + "1,q,a\n2," + kNiHao + ",a\n",
      {"--encoding", "utf-8"},
-     "第 3 行不是有效的 UTF-8 文本（可以用 --encoding 指定输入的编码）。没有生成题库。\n"},
-    {"invalid_gb18030",
-     kHeader + "1,q,a\n2,\x81\n3,q,a\n",
+     "第 3 行不是有效的 UTF-8 文本：该行第 3 个字节（0xC4）有误" + kAskEncoding + kNotCreated},
+    {"utf8_with_a_damaged_byte",
+     "ID,QUESTION,ANSWER\n1,「床前明月光」的下一句是？,疑是地上霜\n2,问\xff题,答\n",
      {},
-     "第 3 行不是有效的 GB18030 文本（可以用 --encoding 指定输入的编码）。没有生成题库。\n"},
+     "第 3 行不是有效的 UTF-8 文本：该行第 6 个字节（0xFF）有误" + kAskEncoding + kNotCreated},
+    {"utf8_damaged_after_a_block_of_text_gb18030_also_reads",
+     kHeader + "1,你好,a\n" + asciiRows(2, 100000) + "0,问\xff,a\n",
+     {},
+     "第 100003 行不是有效的 UTF-8 文本：该行第 6 个字节（0xFF）有误" + kAskEncoding + kNotCreated},
+    {"ascii_then_a_byte_neither_encoding_has",
+     kHeader + "1,q,a\n2,q\xff,a\n",
+     {},
+     "第 3 行不是有效的 UTF-8 文本：该行第 4 个字节（0xFF）有误" + kAskEncoding + kNotCreated},
+    {"gbk_with_a_truncated_character",
+     kHeader + "1," + kNiHao + ",a\n2,\x81\n3,q,a\n",
+     {},
+     "第 3 行不是有效的 GB18030 文本" + kAskEncoding + kNotCreated},
+    {"gbk_damaged_on_the_line_utf8_failed",
+     kHeader + "1," + kNiHao + "\xFF,a\n",
+     {},
+     "第 2 行不是有效的 GB18030 文本" + kAskEncoding + kNotCreated},
     {"odd_utf16",
      "\xFF\xFE" + utf16(u"ID,QUESTION,ANSWER\n1,q,a\n", false) + "x",
      {},
-     "第 3 行不是有效的 UTF-16 LE 文本（可以用 --encoding 指定输入的编码）。没有生成题库。\n"},
+     "第 3 行不是有效的 UTF-16 LE 文本" + kAskEncoding + kNotCreated},
 };
 
 class CreateRefusesEncoding : public BankToolTest,
@@ -172,12 +193,16 @@ TEST_P(CreateRefusesEncoding, NamingTheLine) {
         testsupport::systemLacksGb18030()) {
         GTEST_SKIP() << testsupport::kNoGb18030;
     }
-    std::vector<std::string> args{"create", path("bank.mdb")};
-    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
-    const Result result = run(args, GetParam().input);
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.err, GetParam().message);
-    EXPECT_TRUE(std::filesystem::is_empty(dir_));
+    writeFile("input.csv", GetParam().input);
+    for (const bool fromFile : {false, true}) {
+        std::vector<std::string> args{"create", path("bank.mdb"),
+                                      fromFile ? path("input.csv") : "-"};
+        args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+        const Result result = run(args, fromFile ? "" : GetParam().input);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, GetParam().message);
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "bank.mdb"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, CreateRefusesEncoding, testing::ValuesIn(kBadEncodings),

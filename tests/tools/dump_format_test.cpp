@@ -102,6 +102,14 @@ const TextCase kTextCases[] = {
     {"ideographs", std::u16string(u"床前明月光"), "床前明月光", "\"床前明月光\""},
     {"non_bmp", std::u16string(u"\U0001F600"), "\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
     {"lone_surrogate", std::u16string(1, char16_t{0xD800}), "\xEF\xBF\xBD", "\"\xEF\xBF\xBD\""},
+    {"escapes_at_both_ends_and_together", std::u16string(u"\t\"\"诗\r\n"), "\\t\"\"诗\\r\\n",
+     "\"\t\"\"\"\"诗\r\n\""},
+    {"escape_after_a_block_of_ideographs", std::u16string(u"床前明月光疑是地上霜\\举头"),
+     "床前明月光疑是地上霜\\\\举头", "\"床前明月光疑是地上霜\\举头\""},
+    {"ascii_with_an_escape_late", std::u16string(u"Li Bai, Jing Ye Si: \"chuang qian\"\t1"),
+     "Li Bai, Jing Ye Si: \"chuang qian\"\\t1", "\"Li Bai, Jing Ye Si: \"\"chuang qian\"\"\t1\""},
+    {"surrogates_beside_escapes", std::u16string(u"\\\U0001F600\"") + char16_t{0xD800} + u"\t",
+     "\\\\\xF0\x9F\x98\x80\"\xEF\xBF\xBD\\t", "\"\\\xF0\x9F\x98\x80\"\"\xEF\xBF\xBD\t\""},
 };
 
 class DumpText : public testing::TestWithParam<TextCase> {};
@@ -118,15 +126,22 @@ TEST_P(DumpText, IsEscapedForEachFormat) {
 INSTANTIATE_TEST_SUITE_P(Cases, DumpText, testing::ValuesIn(kTextCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Texts far larger than the writer's buffer come out whole, each in its place.
+// Texts far larger than the writer's buffer, and escapes among them, come out whole, each in
+// its place.
 TEST(DumpWriter, TextsLongerThanItsBufferComeOutWhole) {
     using varnelo::bank_tool::DumpFormat;
     const std::u16string big(100 * 1024, u'诗');
     std::string bigUtf8;
     for (std::size_t i = 0; i < big.size(); ++i) bigUtf8 += "诗";
+    const std::u16string halves = big.substr(0, 30000) + u"\"\t" + big.substr(0, 30000);
+    const std::string halfUtf8 = bigUtf8.substr(0, 90000);
     const std::vector<std::pair<jet::Value, jet::Value>> rows = {
-        {big, std::int64_t{1}}, {std::u16string(u"\t"), jet::Value{}}};
-    EXPECT_EQ(dumped(rows, DumpFormat::Tsv), "NAME\\t\"1\"\tN\n" + bigUtf8 + "\t1\n\\t\t\\N\n");
+        {big, std::int64_t{1}}, {std::u16string(u"\t"), jet::Value{}}, {halves, std::int64_t{2}}};
+    EXPECT_EQ(dumped(rows, DumpFormat::Tsv), "NAME\\t\"1\"\tN\n" + bigUtf8 + "\t1\n\\t\t\\N\n" +
+                                                 halfUtf8 + "\"\\t" + halfUtf8 + "\t2\n");
+    EXPECT_EQ(dumped(rows, DumpFormat::Csv), "\"NAME\t\"\"1\"\"\",\"N\"\r\n\"" + bigUtf8 +
+                                                 "\",1\r\n\"\t\",\r\n\"" + halfUtf8 + "\"\"\t" +
+                                                 halfUtf8 + "\",2\r\n");
 }
 
 }  // namespace

@@ -52,6 +52,11 @@ void SideFolder::writeBank(const std::vector<BankRow>& rows) {
 
 void SideFolder::writeBankWithPassword(const std::vector<BankRow>& rows,
                                        const std::u16string& password) {
+    writeBankFile(QStringLiteral("db21.mdb"), rows, password);
+}
+
+void SideFolder::writeBankFile(const QString& name, const std::vector<BankRow>& rows,
+                               const std::u16string& password) {
     jet::NewTable table;
     table.name = u"questions";
     const bool textIds = !rows.empty() && std::holds_alternative<std::u16string>(rows[0].id);
@@ -61,8 +66,7 @@ void SideFolder::writeBankWithPassword(const std::vector<BankRow>& rows,
     for (const BankRow& row : rows) table.rows.push_back({row.id, row.question, row.answer});
     jet::WriteOptions options;
     options.password = password;
-    testsupport::writeDatabase(filePath(QStringLiteral("db21.mdb")).toStdU16String(), table,
-                               options);
+    testsupport::writeDatabase(filePath(name).toStdU16String(), table, options);
 }
 
 void SideFolder::writeTable(const jet::NewTable& table) {

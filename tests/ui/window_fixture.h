@@ -61,6 +61,9 @@ class SideFolder {
     // is a text, Long otherwise), protected by the program's password unless another is given.
     void writeBank(const std::vector<BankRow>& rows);
     void writeBankWithPassword(const std::vector<BankRow>& rows, const std::u16string& password);
+    // The same under another name (a bank the user names), a Jet 4 file whatever the name says.
+    void writeBankFile(const QString& name, const std::vector<BankRow>& rows,
+                       const std::u16string& password);
     void writeTable(const jet::NewTable& table);
     void writeBytes(const QString& name, const QByteArray& bytes);
 

@@ -1,7 +1,9 @@
 #include "tools/varnelo-bank/dump_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <span>
 
 #include "engine/date_time.h"
@@ -68,7 +70,13 @@ std::string formatField(const jet::Value& value, jet::ColumnType type) {
 DumpWriter::DumpWriter(std::ostream& out, DumpFormat format) : out_(out), format_(format) {}
 
 void DumpWriter::put(std::string_view text) {
-    for (const char c : text) put(c);
+    while (!text.empty()) {
+        if (used_ == buffer_.size()) drain();
+        const std::size_t take = std::min(text.size(), buffer_.size() - used_);
+        std::memcpy(buffer_.data() + used_, text.data(), take);
+        used_ += take;
+        text.remove_prefix(take);
+    }
 }
 
 void DumpWriter::drain() {
@@ -82,26 +90,58 @@ void DumpWriter::endLine() {
     put('\n');
 }
 
-// A text as UTF-8, then escaped for the format byte by byte: every byte the escapes concern is
-// ASCII, and no byte of a multi-byte sequence is.
+// Every character the escapes concern is ASCII: one UTF-16 unit, one UTF-8 byte. A text is
+// converted straight into the buffer; only when it holds such a character is it cut there and its
+// runs between them converted instead. A text that took three bytes a unit, the most there is,
+// holds no ASCII at all: most texts of a bank, all ideographs, are known to need no escape without
+// a look at them. Looking at every unit of every text made dump a tenth slower.
 void DumpWriter::text(std::u16string_view text) {
-    if (utf8_.size() < jet::utf8BytesAtMost(text.size())) {
-        utf8_.resize(jet::utf8BytesAtMost(text.size()));
-    }
-    const char* end = jet::utf8FromUtf16(text, utf8_.data());
     const bool csv = format_ == DumpFormat::Csv;
+    const auto escaped = [csv](char16_t unit) {
+        if (unit >= 0x80) return false;
+        return csv ? unit == u'"' : tsvEscapeLetter(static_cast<char>(unit)).has_value();
+    };
     if (csv) put('"');
-    for (const char* p = utf8_.data(); p != end; ++p) {
-        char c = *p;
-        if (csv) {
-            if (c == '"') put('"');
-        } else if (const auto letter = tsvEscapeLetter(c)) {
-            put('\\');
-            c = *letter;
+    const std::size_t most = jet::utf8BytesAtMost(text.size());
+    if (most > buffer_.size() - used_) drain();
+    if (most <= buffer_.size()) {
+        char* const start = buffer_.data() + used_;
+        char* const end = jet::utf8FromUtf16(text, start);
+        if (static_cast<std::size_t>(end - start) == most ||
+            std::none_of(text.begin(), text.end(), escaped)) {
+            used_ = static_cast<std::size_t>(end - buffer_.data());
+            if (csv) put('"');
+            return;
         }
-        put(c);
+    }
+    while (true) {
+        const auto at = std::find_if(text.begin(), text.end(), escaped);
+        const auto run = static_cast<std::size_t>(at - text.begin());
+        putConverted(text.substr(0, run));
+        if (at == text.end()) break;
+        if (csv) {
+            put("\"\"");
+        } else {
+            put('\\');
+            put(*tsvEscapeLetter(static_cast<char>(*at)));
+        }
+        text.remove_prefix(run + 1);
     }
     if (csv) put('"');
+}
+
+void DumpWriter::putConverted(std::u16string_view run) {
+    const std::size_t most = jet::utf8BytesAtMost(run.size());
+    if (most > buffer_.size() - used_) drain();
+    if (most <= buffer_.size()) {
+        used_ = static_cast<std::size_t>(jet::utf8FromUtf16(run, buffer_.data() + used_) -
+                                         buffer_.data());
+        return;
+    }
+    // A text longer than the buffer goes through a store of its own.
+    std::vector<char> utf8(most);
+    const char* end = jet::utf8FromUtf16(run, utf8.data());
+    put(std::string_view(utf8.data(), static_cast<std::size_t>(end - utf8.data())));
 }
 
 void DumpWriter::header(const std::vector<jet::ColumnInfo>& columns) {

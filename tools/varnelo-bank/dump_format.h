@@ -52,6 +52,8 @@ class DumpWriter {
     }
     void put(std::string_view text);
     void text(std::u16string_view text);
+    // A text with nothing to escape, as UTF-8.
+    void putConverted(std::u16string_view run);
     void endLine();
     void drain();
 
@@ -59,7 +61,6 @@ class DumpWriter {
     DumpFormat format_;
     std::array<char, 64 * 1024> buffer_;
     std::size_t used_ = 0;
-    std::vector<char> utf8_;  // the text being written, before its escaping
 };
 
 }  // namespace varnelo::bank_tool

@@ -192,49 +192,82 @@ std::size_t InputText::lineOfOffset(std::string_view bytes, std::size_t offset) 
     return line;
 }
 
+InputText::BadByte InputText::badByteAt(std::string_view bytes, std::size_t offset) const {
+    const std::size_t lineStart = offset == 0 ? 0 : bytes.rfind('\n', offset - 1) + 1;
+    return {linesDecoded_ + lineOfOffset(bytes, offset), offset - lineStart + 1,
+            static_cast<unsigned char>(bytes[offset])};
+}
+
+void InputText::failUtf8(const BadByte& bad) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    throw InputError{"第 " + std::to_string(bad.line) + " 行不是有效的 UTF-8 文本：该行第 " +
+                     std::to_string(bad.column) + " 个字节（0x" + kDigits[bad.value >> 4] +
+                     kDigits[bad.value & 0x0F] + "）有误（可以用 --encoding 指定输入的编码）。"};
+}
+
 // Reports the first line of `bytes` that is not valid text in the input's encoding.
 void InputText::failInvalid(std::string_view bytes) {
+    if (encoding_ == Encoding::Utf8) failUtf8(badByteAt(bytes, jet::firstInvalidUtf8(bytes)));
+    // Convert line by line until one fails; only ever done once, to name the line.
     std::size_t offset = bytes.size();
-    if (encoding_ == Encoding::Utf8) {
-        offset = jet::firstInvalidUtf8(bytes);
-    } else {
-        // Convert line by line until one fails; only ever done once, to name the line.
-        std::size_t from = 0;
-        const std::size_t step = unitBytes();
-        for (std::size_t i = 0; i + step <= bytes.size(); i += step) {
-            const bool lineFeed = lineFeedAt(bytes, i);
-            if (!lineFeed && i + 2 * step <= bytes.size()) continue;
-            const std::size_t end = lineFeed ? i + step : bytes.size();
-            if (!codepage::toUtf8(bytes.substr(from, end - from), codePageOf(encoding_))) {
-                offset = from;
-                break;
-            }
-            from = end;
+    std::size_t from = 0;
+    const std::size_t step = unitBytes();
+    for (std::size_t i = 0; i + step <= bytes.size(); i += step) {
+        const bool lineFeed = lineFeedAt(bytes, i);
+        if (!lineFeed && i + 2 * step <= bytes.size()) continue;
+        const std::size_t end = lineFeed ? i + step : bytes.size();
+        if (!codepage::toUtf8(bytes.substr(from, end - from), codePageOf(encoding_))) {
+            offset = from;
+            break;
+        }
+        from = end;
+    }
+    const std::size_t line = linesDecoded_ + lineOfOffset(bytes, offset);
+    if (utf8Failure_ && !gb18030ReadsFurther(bytes.substr(offset), line)) failUtf8(*utf8Failure_);
+    throw InputError{"第 " + std::to_string(line) + " 行不是有效的 " +
+                     std::string(encodingName(encoding_)) +
+                     " 文本（可以用 --encoding 指定输入的编码）。"};
+}
+
+// Whether reading as GB18030, which fails on line `line` (its bytes on), got further than
+// reading as UTF-8 did: to a later line, or on the same line past the byte UTF-8 stopped at.
+// GB18030 characters are one, two or four bytes long.
+bool InputText::gb18030ReadsFurther(std::string_view from, std::size_t line) const {
+    if (line != utf8Failure_->line) return line > utf8Failure_->line;
+    const std::size_t bad = utf8Failure_->column - 1;
+    for (const std::size_t length : {2, 4}) {
+        if (bad + length <= from.size() &&
+            codepage::toUtf8(from.substr(0, bad + length), codepage::kGb18030)) {
+            return true;
         }
     }
-    throw InputError{"第 " + std::to_string(linesDecoded_ + lineOfOffset(bytes, offset)) +
-                     " 行不是有效的 " + std::string(encodingName(encoding_)) +
-                     " 文本（可以用 --encoding 指定输入的编码）。"};
+    return false;
 }
 
 void InputText::decode(std::string_view bytes) {
     if (encoding_ == Encoding::Utf8) {
-        if (jet::firstInvalidUtf8(bytes) == std::string_view::npos) {
-            if (guessing_ && !sawNonAscii_) {
-                sawNonAscii_ = std::any_of(bytes.begin(), bytes.end(), [](char c) {
-                    return static_cast<unsigned char>(c) >= 0x80;
-                });
-            }
+        const std::size_t bad = jet::firstInvalidUtf8(bytes);
+        const auto isNonAscii = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+        if (guessing_ && !sawNonAscii_) {
+            sawNonAscii_ = std::any_of(
+                bytes.begin(), bad == std::string_view::npos ? bytes.end() : bytes.begin() + bad,
+                isNonAscii);
+        }
+        if (bad == std::string_view::npos) {
             decoded_.assign(bytes);
-        } else if (guessing_ && !sawNonAscii_) {
+        } else if (!guessing_) {
+            failInvalid(bytes);
+        } else {
+            // Not UTF-8 after all: GB18030 is tried, and if that fails too, the message names
+            // whichever encoding read further.
+            utf8Failure_ = badByteAt(bytes, bad);
+            // Text that looked like UTF-8 may still be GB18030 (short GBK texts often do): all
+            // of it is read again.
+            if (sawNonAscii_) throw RestartAsGb18030{};
             // Everything before was ASCII, which reads the same in GB18030.
             guessing_ = false;
             spool_.clear();
             encoding_ = Encoding::Gb18030;
-        } else if (guessing_) {
-            throw RestartAsGb18030{};
-        } else {
-            failInvalid(bytes);
         }
     }
     if (encoding_ != Encoding::Utf8) {

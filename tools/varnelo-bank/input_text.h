@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <istream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -62,6 +63,16 @@ class InputText {
     bool lineFeedAt(std::string_view bytes, std::size_t i) const;
     [[noreturn]] void failInvalid(std::string_view bytes);
 
+    // A byte that is not part of valid text: its line, its 1-based place in that line, its value.
+    struct BadByte {
+        std::size_t line;
+        std::size_t column;
+        unsigned char value;
+    };
+    BadByte badByteAt(std::string_view bytes, std::size_t offset) const;
+    [[noreturn]] static void failUtf8(const BadByte& bad);
+    bool gb18030ReadsFurther(std::string_view from, std::size_t line) const;
+
     std::istream& in_;
     bool seekable_;
     EncodingChoice choice_;
@@ -76,7 +87,8 @@ class InputText {
     std::string raw_;      // bytes read and not yet decoded
     std::string decoded_;  // whole lines of UTF-8 text
     std::size_t decodedPos_ = 0;
-    std::size_t linesDecoded_ = 0;  // line feeds in the blocks decoded before decoded_
+    std::size_t linesDecoded_ = 0;        // line feeds in the blocks decoded before decoded_
+    std::optional<BadByte> utf8Failure_;  // where reading as UTF-8 failed before GB18030 was tried
 };
 
 }  // namespace varnelo::bank_tool
