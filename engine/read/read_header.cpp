@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "engine/jet_error.h"
 #include "engine/password_mask.h"
@@ -50,28 +51,42 @@ std::u16string jet3Password(const std::uint8_t* stored, unsigned codePage) {
 
 }  // namespace
 
-DatabaseHeader readHeader(std::span<const std::uint8_t> page0) {
-    if (page0[0] == kPageHeader && engineNameIs(page0, kAceEngineName)) {
-        throwNotReadable("这是 Access 2007 或更新版本的 ACCDB 文件");
-    }
-    if (page0[0] != kPageHeader || !engineNameIs(page0, kJetEngineName)) {
-        throwNotReadable("文件头不是 Access 数据库的文件头");
-    }
-    const std::uint32_t version = byteorder::loadU32(page0.data() + kHeaderVersion);
-    const Format* format = formatForVersion(version);
-    if (format == nullptr) throwNotReadable("未知的格式版本号 " + std::to_string(version));
+std::vector<std::uint8_t> plainHeaderPage(std::span<const std::uint8_t> page0,
+                                          const Format& format) {
+    std::vector<std::uint8_t> plain(page0.begin(), page0.end());
+    rc4Apply32(kHeaderObscuringKey,
+               std::span(plain).subspan(kHeaderObscuredStart, format.headerObscuredLength));
+    return plain;
+}
 
-    std::array<std::uint8_t, kJet4.headerObscuredLength> region{};  // the longer of the two
-    std::memcpy(region.data(), page0.data() + kHeaderObscuredStart, format->headerObscuredLength);
-    rc4Apply32(kHeaderObscuringKey, std::span(region).first(format->headerObscuredLength));
-    const auto at = [&](std::size_t offset) {
-        return region.data() + (offset - kHeaderObscuredStart);
-    };
+DatabaseHeader readHeader(std::span<const std::uint8_t> page0) {
+    if (page0[0] != kPageHeader) throwNotReadable("文件头不是 Access 数据库的文件头");
+    const Format* format = nullptr;
+    const bool ace = engineNameIs(page0, kAceEngineName);
+    if (ace) {
+        // Access 2007 and later: Jet 4.0's pages, the version in one byte.
+        const std::uint8_t version = page0[kHeaderVersion];
+        if (version < 2 || version > 6) {
+            throwNotReadable("未知的 ACCDB 格式版本号 " + std::to_string(version));
+        }
+        format = &kJet4;
+    } else {
+        if (!engineNameIs(page0, kJetEngineName)) {
+            throwNotReadable("文件头不是 Access 数据库的文件头");
+        }
+        const std::uint32_t version = byteorder::loadU32(page0.data() + kHeaderVersion);
+        format = formatForVersion(version);
+        if (format == nullptr) throwNotReadable("未知的格式版本号 " + std::to_string(version));
+    }
+
+    const std::vector<std::uint8_t> plain = plainHeaderPage(page0, *format);
+    const auto at = [&](std::size_t offset) { return plain.data() + offset; };
 
     DatabaseHeader header;
     header.format = format;
-    header.databaseKey = byteorder::loadU32(at(kHeaderDatabaseKey));
-    if (format->passwordMaskedByDate) {
+    if (ace) {
+        // No Jet password: an ACE file's password is its encryption.
+    } else if (format->passwordMaskedByDate) {
         header.password =
             jet4Password(at(kHeaderPassword), byteorder::loadF64(at(kHeaderCreationDate)));
     } else {

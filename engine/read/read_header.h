@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/jet_format.h"
 
@@ -11,10 +12,13 @@ namespace jet::read {
 // What page 0 tells the reader, after the obscured region has been undone.
 struct DatabaseHeader {
     const Format* format = &kJet4;
-    std::uint32_t databaseKey = 0;  // 0: pages are not encoded
-    std::u16string password;        // empty: the file has no password
-    unsigned codePage = 0;          // Jet 3: the code page of every text; Jet 4.0: 0
+    std::u16string password;  // empty: the file has no password
+    unsigned codePage = 0;    // Jet 3: the code page of every text; Jet 4.0: 0
 };
+
+// Page 0 with the region the header obscures (H2) undone: what its fields are read from.
+std::vector<std::uint8_t> plainHeaderPage(std::span<const std::uint8_t> page0,
+                                          const Format& format);
 
 // Checks that `page0` is the header of a Jet 3 or Jet 4.0 database and decodes it. Throws
 // jet::Error ("不是 Jet 3 或 Jet 4.0 数据库：…") for anything else.

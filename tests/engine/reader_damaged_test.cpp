@@ -190,8 +190,9 @@ TEST(ReaderDamaged, EachDamageGivesItsClearError) {
         {"Jet 3 version byte on a Jet 4.0 file", [](Bytes& f) { f[0x14] = 0; }, "不是有效的密码。"},
         {"wrong version byte (unknown)", [](Bytes& f) { f[0x14] = 9; },
          "不是 Jet 3 或 Jet 4.0 数据库：未知的格式版本号 9"},
-        {"ACCDB file", [](Bytes& f) { std::copy_n("Standard ACE DB", 15, f.begin() + 4); },
-         "不是 Jet 3 或 Jet 4.0 数据库：这是 Access 2007 或更新版本的 ACCDB 文件"},
+        {"ACCDB name with a Jet 4.0 version",
+         [](Bytes& f) { std::copy_n("Standard ACE DB", 15, f.begin() + 4); },
+         "不是 Jet 3 或 Jet 4.0 数据库：未知的 ACCDB 格式版本号 1"},
         {"garbage header",
          [](Bytes& f) {
              for (std::size_t i = 0; i < kPage; ++i) f[i] = static_cast<std::uint8_t>(i * 7 + 3);
