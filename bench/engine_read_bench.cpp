@@ -1,5 +1,5 @@
 // How fast our engine reads a large bank compared with the two independent readers and with
-// plain cat, and how much memory the read takes.
+// plain cat, and how much memory the read takes; and what encryption costs.
 //
 //   engine_read_bench [--rows N] [--runs N] [--keep]
 //
@@ -9,6 +9,11 @@
 // merely copying the file into memory (--floor: the least a reader that keeps the table must
 // do, with our own start-up). Prints the median of each, the ratios, and the peak memory of our
 // read above the process baseline.
+//
+// The same bank as an ACE file, plain and encrypted as Access 2010-365 encrypt (agile: AES-256,
+// SHA-512, 100 000 hash rounds; by the tests' encrypting sink), is read by our engine and the
+// encrypted one by mdb-reader. The key derivation, a fixed cost of every open, is timed on its
+// own and reported beside the encrypted read.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -27,8 +32,12 @@
 
 #include "bench/bench_file.h"
 #include "bench/bench_text.h"
+#include "engine/crypt/page_cipher.h"
 #include "engine/jet_database.h"
 #include "engine/jet_writer.h"
+#include "engine/read/read_header.h"
+#include "engine/text/utf8_text.h"
+#include "tests/engine/encrypting_sink.h"
 
 namespace {
 
@@ -59,15 +68,42 @@ jet::NewTable makeBank(std::size_t rows) {
     return table;
 }
 
-// --read mode: one read of the whole table;
-// prints milliseconds, rows, and the peak memory growth in KiB.
+// The encrypted bank's encryption: what Access 2010-365 write.
+jettest::Encryption benchEncryption() {
+    jettest::Encryption encryption;
+    encryption.scheme = jettest::Scheme::Agile;
+    encryption.keyBits = 256;
+    encryption.hash = crypto::HashAlgorithm::Sha512;
+    encryption.spinCount = 100000;
+    encryption.password = kPassword;
+    return encryption;
+}
+
+// Wall time and CPU time (user + system) of one piece of work. On a busy machine the CPU time is
+// the steadier figure.
+struct Timing {
+    double wallMs;
+    double cpuMs;
+};
+
+double cpuMs(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// --read mode: one read of the whole table; prints milliseconds of wall and CPU time, rows, and
+// the peak memory growth in KiB.
 int readOnce(const std::string& file) {
     const long baseline = peakRssKiB();
+    const double cpuBefore = cpuMs(RUSAGE_SELF);
     const auto start = Clock::now();
     const jet::Database database = jet::Database::open(file, kPassword);
     const jet::Table table = database.readTable(u"questions");
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    std::printf("%.3f %zu %ld\n", ms, table.rowCount(), peakRssKiB() - baseline);
+    std::printf("%.3f %.3f %zu %ld\n", ms, cpuMs(RUSAGE_SELF) - cpuBefore, table.rowCount(),
+                peakRssKiB() - baseline);
     return 0;
 }
 
@@ -90,20 +126,9 @@ int copyFloor(const std::string& file) {
     return used == size ? 0 : 1;
 }
 
-double childrenCpuMs() {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
+double childrenCpuMs() { return cpuMs(RUSAGE_CHILDREN); }
 
-// Wall time and CPU time (user + system, the shell included) of one command. On a busy
-// machine the CPU time is the steadier figure.
-struct Timing {
-    double wallMs;
-    double cpuMs;
-};
-
+// The Timing of one command, the shell included.
 Timing timeCommand(const std::string& command) {
     const double cpuBefore = childrenCpuMs();
     const auto start = Clock::now();
@@ -123,6 +148,43 @@ double median(std::vector<double> values) {
 }
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+// The two costs of encryption, in process: the key derivation (reading the encryption header,
+// deriving the keys and checking the password, as every open of the file does) and the
+// decryption of every page of the file once. Medians of `runs`.
+struct EncryptionCost {
+    Timing derive;
+    Timing decrypt;
+};
+
+EncryptionCost encryptionCost(const std::vector<std::uint8_t>& image, int runs) {
+    const jet::read::DatabaseHeader header = jet::read::readHeader(image);
+    const std::size_t pageSize = header.format->pageSize;
+    const std::vector<std::uint8_t> page0 =
+        jet::read::plainHeaderPage(std::span(image).first(pageSize), *header.format);
+    std::vector<double> deriveWall, deriveCpu, decryptWall, decryptCpu;
+    for (int run = 0; run < runs; ++run) {
+        double cpuBefore = cpuMs(RUSAGE_SELF);
+        auto start = Clock::now();
+        const auto cipher = jet::crypt::openPageCipher(page0, kPassword);
+        deriveWall.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        deriveCpu.push_back(cpuMs(RUSAGE_SELF) - cpuBefore);
+        if (!cipher) std::exit(1);
+
+        std::vector<std::uint8_t> pages = image;
+        cpuBefore = cpuMs(RUSAGE_SELF);
+        start = Clock::now();
+        for (std::size_t page = 1; page < pages.size() / pageSize; ++page) {
+            cipher->decryptPage(static_cast<std::uint32_t>(page),
+                                std::span(pages).subspan(page * pageSize, pageSize));
+        }
+        decryptWall.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        decryptCpu.push_back(cpuMs(RUSAGE_SELF) - cpuBefore);
+    }
+    return {{median(deriveWall), median(deriveCpu)}, {median(decryptWall), median(decryptCpu)}};
+}
 
 }  // namespace
 
@@ -149,19 +211,33 @@ int main(int argc, char** argv) {
     const fs::path dir = fs::temp_directory_path() / "varnelo-bench";
     fs::create_directories(dir);
     const fs::path bank = dir / "bank.mdb";
+    const fs::path aceBank = dir / "bank.accdb";
+    const fs::path agileBank = dir / "bank-agile.accdb";
     const fs::path readerOut = dir / "read.txt";
+    const fs::path aceOut = dir / "read-ace.txt";
+    const fs::path agileOut = dir / "read-agile.txt";
+    EncryptionCost cost{};
     {
         const auto start = Clock::now();
+        const jet::NewTable table = makeBank(rows);
         jet::WriteOptions options;
         options.password = kPassword;
-        writeBenchFile(bank, jet::buildDatabase(makeBank(rows), options));
+        writeBenchFile(bank, jet::buildDatabase(table, options));
         std::printf("wrote %zu questions in %.0f ms: %s, %.1f MB\n", rows,
                     std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
                     bank.c_str(), fs::file_size(bank) / 1e6);
+        std::vector<std::uint8_t> ace = jet::buildDatabase(table, jet::WriteOptions{});
+        jettest::makeAce(ace);
+        writeBenchFile(aceBank, ace);
+        const std::vector<std::uint8_t> agile = jettest::encryptImage(ace, benchEncryption());
+        writeBenchFile(agileBank, agile);
+        cost = encryptionCost(agile, runs);
     }
 
     const std::string self = fs::canonical("/proc/self/exe").string();
     const std::string file = quoted(bank.string());
+    const std::string aceFile = quoted(aceBank.string());
+    const std::string agileFile = quoted(agileBank.string());
     struct Contender {
         const char* name;
         std::string command;
@@ -178,8 +254,21 @@ int main(int argc, char** argv) {
          {}},
         {"cat", "cat " + file + " > /dev/null", {}, {}},
         {"copy floor", quoted(self) + " --floor " + file + " > /dev/null", {}, {}},
+        {"engine ace",
+         quoted(self) + " --read " + aceFile + " > " + quoted(aceOut.string()),
+         {},
+         {}},
+        {"engine agile",
+         quoted(self) + " --read " + agileFile + " > " + quoted(agileOut.string()),
+         {},
+         {}},
+        {"mdb-r. agile",
+         "node " + quoted(VARNELO_BENCH_MDB_READER_SCRIPT) + " " + quoted(VARNELO_PEERS_DIR) + " " +
+             agileFile + " questions " + quoted(jet::utf8FromUtf16(kPassword)) + " > /dev/null",
+         {},
+         {}},
     };
-    std::vector<double> inProcessMs;
+    std::vector<double> inProcessMs, ignoredCpu, aceMs, aceCpuMs, agileMs, agileCpuMs;
     long peakKiB = 0;
     for (int run = -1; run < runs; ++run) {  // run -1 warms the page cache and node
         for (Contender& c : contenders) {
@@ -187,22 +276,32 @@ int main(int argc, char** argv) {
             if (run < 0) continue;
             c.wallMs.push_back(timing.wallMs);
             c.cpuMs.push_back(timing.cpuMs);
-            if (std::string(c.name) == "engine") {
-                double readMs = 0;
+            // The in-process figures the --read runs wrote: milliseconds, rows, memory growth.
+            const auto readReport = [&](const fs::path& out, std::vector<double>& ms,
+                                        std::vector<double>& cpu) {
+                double readMs = 0, readCpuMs = 0;
                 std::size_t readRows = 0;
                 long growth = 0;
-                if (FILE* f = std::fopen(readerOut.c_str(), "r")) {
-                    if (std::fscanf(f, "%lf %zu %ld", &readMs, &readRows, &growth) != 3)
+                if (FILE* f = std::fopen(out.c_str(), "r")) {
+                    if (std::fscanf(f, "%lf %lf %zu %ld", &readMs, &readCpuMs, &readRows,
+                                    &growth) != 4)
                         readRows = 0;
                     std::fclose(f);
                 }
                 if (readRows != rows) {
-                    std::cerr << "engine read " << readRows << " rows, expected " << rows << "\n";
-                    return 1;
+                    std::cerr << c.name << " read " << readRows << " rows, expected " << rows
+                              << "\n";
+                    std::exit(1);
                 }
-                inProcessMs.push_back(readMs);
-                peakKiB = std::max(peakKiB, growth);
-            }
+                ms.push_back(readMs);
+                cpu.push_back(readCpuMs);
+                return growth;
+            };
+            const std::string name = c.name;
+            if (name == "engine")
+                peakKiB = std::max(peakKiB, readReport(readerOut, inProcessMs, ignoredCpu));
+            if (name == "engine ace") readReport(aceOut, aceMs, aceCpuMs);
+            if (name == "engine agile") readReport(agileOut, agileMs, agileCpuMs);
         }
     }
 
@@ -225,6 +324,36 @@ int main(int argc, char** argv) {
     std::printf(
         "  copy floor / cat     %8.1fx %8.1fx   (this program reading the file into memory)\n",
         ratio(4, 3, false), ratio(4, 3, true));
+
+    // Encryption: the agile read without the key derivation against the plain ACE read.
+    const double aceWall = median(contenders[5].wallMs), agileWall = median(contenders[6].wallMs);
+    const double aceCpu = median(contenders[5].cpuMs), agileCpu = median(contenders[6].cpuMs);
+    std::printf("\nencryption (agile AES-256, SHA-512, 100 000 rounds):\n");
+    const Timing& derive = cost.derive;
+    std::printf("  key derivation, a fixed cost of every open: %.1f ms wall, %.1f ms cpu\n",
+                derive.wallMs, derive.cpuMs);
+    std::printf(
+        "  decrypting every page once: %.1f ms wall, %.1f ms cpu (%.0f MB/s); plain read"
+        " + that = %.2fx the plain read (cpu, in process)\n",
+        cost.decrypt.wallMs, cost.decrypt.cpuMs,
+        fs::file_size(agileBank) / 1e3 / cost.decrypt.wallMs,
+        (median(aceCpuMs) + cost.decrypt.cpuMs) / median(aceCpuMs));
+    const auto inProcess = [&](const char* what, double plain, double encrypted,
+                               double derivation) {
+        std::printf(
+            "  in process, %s: plain .accdb %.1f ms, encrypted %.1f ms, minus derivation %.1f ms"
+            " = %.2fx plain   (target <= 1.5x)\n",
+            what, plain, encrypted, encrypted - derivation, (encrypted - derivation) / plain);
+    };
+    inProcess("wall", median(aceMs), median(agileMs), derive.wallMs);
+    inProcess("cpu ", median(aceCpuMs), median(agileCpuMs), derive.cpuMs);
+    std::printf("  encrypted / plain, whole processes  %6.2fx wall %6.2fx cpu\n",
+                agileWall / aceWall, agileCpu / aceCpu);
+    std::printf(
+        "  (encrypted - derivation) / plain     %6.2fx wall %6.2fx cpu   (target <= 1.5x)\n",
+        (agileWall - derive.wallMs) / aceWall, (agileCpu - derive.cpuMs) / aceCpu);
+    std::printf("  mdb-reader agile / engine agile     %6.1fx wall %6.1fx cpu\n",
+                ratio(7, 6, false), ratio(7, 6, true));
     const double fileMiB = fs::file_size(bank) / 1048576.0;
     std::printf(
         "\nmemory: peak growth of the engine read %.1f MiB for a %.1f MiB file = %.2fx"

@@ -36,6 +36,8 @@ version cannot silently undo a correction.
 import collections
 import sys
 
+import tsv_table
+
 BANKS = {"tang300": "t300", "songci300": "sc300", "qianjiashi": "qjs",
          "xiaoxue-chuzhong": "school"}
 TEXT_KINDS = ("误字", "断句", "异文", "衍文")
@@ -49,25 +51,16 @@ Row = collections.namedtuple("Row", COLUMNS + ("line",))
 def read_errata(path):
     """The rows of the table, each checked for shape; stops at the first malformed line."""
     rows = []
-    with open(path, encoding="utf-8") as f:
-        for number, text in enumerate(f, start=1):
-            text = text.rstrip("\n")
-            if not text.strip() or text.startswith("#"):
-                continue
-            fields = text.split("\t")
-            where = f"{path}:{number}"
-            if len(fields) != len(COLUMNS):
-                sys.exit(f"{where}: {len(fields)} columns, {len(COLUMNS)} wanted")
-            row = Row(*fields, line=number)
-            if row.bank not in BANKS:
-                sys.exit(f"{where}: unknown bank {row.bank!r}")
-            if not row.poem.isdigit() or int(row.poem) < 1:
-                sys.exit(f"{where}: poem number {row.poem!r}")
-            if row.kind not in KINDS:
-                sys.exit(f"{where}: unknown kind {row.kind!r}")
-            if not (row.corpus and row.received and row.reason) or row.corpus == row.received:
-                sys.exit(f"{where}: a row needs both readings, different, and a reason")
-            rows.append(row._replace(poem=int(row.poem)))
+    for row, where in tsv_table.read_rows(path, Row):
+        if row.bank not in BANKS:
+            sys.exit(f"{where}: unknown bank {row.bank!r}")
+        if not row.poem.isdigit() or int(row.poem) < 1:
+            sys.exit(f"{where}: poem number {row.poem!r}")
+        if row.kind not in KINDS:
+            sys.exit(f"{where}: unknown kind {row.kind!r}")
+        if not (row.corpus and row.received and row.reason) or row.corpus == row.received:
+            sys.exit(f"{where}: a row needs both readings, different, and a reason")
+        rows.append(row._replace(poem=int(row.poem)))
     return rows
 
 

@@ -28,6 +28,8 @@ xiaoxue-chuzhong).
 import collections
 import sys
 
+import tsv_table
+
 COLUMNS = ("band", "number", "author", "title", "first", "kind", "collection", "found", "last")
 BANDS = ("1-6", "7-9")
 ANTHOLOGY_KEYS = {"tang300": "t300", "qianjiashi": "qjs", "songci300": "sc300"}
@@ -39,23 +41,14 @@ Listed = collections.namedtuple("Listed", COLUMNS + ("line",))
 
 def read_school_list(path):
     rows = []
-    with open(path, encoding="utf-8") as f:
-        for number, text in enumerate(f, start=1):
-            text = text.rstrip("\n")
-            if not text.strip() or text.startswith("#"):
-                continue
-            fields = text.split("\t")
-            where = f"{path}:{number}"
-            if len(fields) != len(COLUMNS):
-                sys.exit(f"{where}: {len(fields)} columns, {len(COLUMNS)} wanted")
-            row = Listed(*fields, line=number)
-            if row.band not in BANDS or row.kind not in ("诗", "词", "曲"):
-                sys.exit(f"{where}: band {row.band!r} or kind {row.kind!r}")
-            if row.collection not in (*ANTHOLOGY_KEYS, *FULL_KEYS, MISSING):
-                sys.exit(f"{where}: unknown collection {row.collection!r}")
-            if not row.number.isdigit() or int(row.number) != len(rows) + 1:
-                sys.exit(f"{where}: poem {row.number!r}, {len(rows) + 1} expected")
-            rows.append(row._replace(number=int(row.number)))
+    for row, where in tsv_table.read_rows(path, Listed):
+        if row.band not in BANDS or row.kind not in ("诗", "词", "曲"):
+            sys.exit(f"{where}: band {row.band!r} or kind {row.kind!r}")
+        if row.collection not in (*ANTHOLOGY_KEYS, *FULL_KEYS, MISSING):
+            sys.exit(f"{where}: unknown collection {row.collection!r}")
+        if not row.number.isdigit() or int(row.number) != len(rows) + 1:
+            sys.exit(f"{where}: poem {row.number!r}, {len(rows) + 1} expected")
+        rows.append(row._replace(number=int(row.number)))
     return rows
 
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/crypt/page_cipher.h"
 #include "engine/read/read_catalog.h"
 #include "engine/read/read_errors.h"
 #include "engine/read/read_header.h"
@@ -22,8 +23,8 @@ struct OpenedFile {
     std::vector<read::CatalogTable> catalog;
 };
 
-// Everything opening does, in order: header, password, page decoding, catalog. The password is
-// checked before any page after the header is looked at.
+// Everything opening does, in order: header, password, page decryption, catalog. The password
+// is checked before any page after the header is looked at.
 // Asked twice: before the header is read, in pages of the smaller format, and again once the
 // header has named the format, whose pages may be larger.
 void requireOnePage(const read::PageSource& pages) {
@@ -39,16 +40,8 @@ OpenedFile openPages(read::PageSource pages, const std::u16string& password) {
     pages.setFormat(*header.format, header.codePage);
     requireOnePage(pages);
     read::checkPassword(header, password);
-    if (header.format == &kAce) {
-        // Office encryption: the pages are decrypted with a key the password gives, set up here
-        // from the plain header and handed to the page source, which decrypts each page as it is
-        // read.
-        if (header.databaseKey != 0) {
-            throw Error("这个 .accdb 文件用密码加密了，本程序还不能读取加密的 .accdb 文件。");
-        }
-    } else {
-        pages.setDatabaseKey(header.databaseKey);
-    }
+    pages.setCipher(crypt::openPageCipher(
+        read::plainHeaderPage(pages.headerPage().bytes(), *header.format), password));
     auto catalog = read::readCatalog(pages);
     return {std::move(pages), std::move(catalog)};
 }

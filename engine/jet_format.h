@@ -38,6 +38,9 @@ inline constexpr std::size_t kHeaderDatabaseKey = 0x3E;
 inline constexpr std::size_t kHeaderPassword = 0x42;
 inline constexpr std::size_t kHeaderDefaultSortOrder = 0x6E;
 inline constexpr std::size_t kHeaderCreationDate = 0x72;          // Jet 4.0 and ACE
+// ACE: the length (u16) of the Office encryption information, and the information itself.
+inline constexpr std::size_t kHeaderEncryptionInfoLength = 0x299;
+inline constexpr std::size_t kHeaderEncryptionInfo = 0x29B;
 inline constexpr std::uint32_t kHeaderObscuringKey = 0x6B39DAC7;  // bytes C7 DA 39 6B
 inline constexpr char kJetEngineName[16] = "Standard Jet DB";     // with its NUL
 inline constexpr char kAceEngineName[16] = "Standard ACE DB";     // Access 2007 and later

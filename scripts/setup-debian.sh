@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config
     qt6-base-dev libgtest-dev
+    # hashes and AES for encrypted .accdb files (Windows uses its own CNG)
+    nettle-dev
     fonts-arphic-ukai fonts-wqy-microhei
     # peers for the cross-checks of the engine, and the fuzzer's compiler
     mdbtools nodejs npm clang libclang-rt-14-dev
@@ -15,10 +17,11 @@ packages=(
     xvfb openbox x11-utils xdotool
 )
 if [ "${1:-}" = "--run" ]; then
-    packages=(cmake g++ make pkg-config qt6-base-dev fonts-arphic-ukai fonts-wqy-microhei python3)
+    packages=(cmake g++ make pkg-config qt6-base-dev nettle-dev fonts-arphic-ukai fonts-wqy-microhei
+        python3)
 fi
 if [ "${1:-}" = "--package" ]; then
-    packages=(cmake g++ make pkg-config qt6-base-dev python3 dpkg-dev file)
+    packages=(cmake g++ make pkg-config qt6-base-dev nettle-dev python3 dpkg-dev file)
 fi
 
 "$(dirname "$0")/install-packages.sh" "${packages[@]}"

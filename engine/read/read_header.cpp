@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "engine/jet_error.h"
 #include "engine/password_mask.h"
@@ -50,6 +51,14 @@ std::u16string jet3Password(const std::uint8_t* stored, unsigned codePage) {
 
 }  // namespace
 
+std::vector<std::uint8_t> plainHeaderPage(std::span<const std::uint8_t> page0,
+                                          const Format& format) {
+    std::vector<std::uint8_t> plain(page0.begin(), page0.end());
+    rc4Apply32(kHeaderObscuringKey,
+               std::span(plain).subspan(kHeaderObscuredStart, format.headerObscuredLength));
+    return plain;
+}
+
 DatabaseHeader readHeader(std::span<const std::uint8_t> page0) {
     if (page0[0] != kPageHeader ||
         (!engineNameIs(page0, kJetEngineName) && !engineNameIs(page0, kAceEngineName))) {
@@ -64,21 +73,16 @@ DatabaseHeader readHeader(std::span<const std::uint8_t> page0) {
                     std::to_string(kNewestVersion) + "。");
     }
 
-    std::array<std::uint8_t, kJet4.headerObscuredLength> region{};  // the longer of the two
-    std::memcpy(region.data(), page0.data() + kHeaderObscuredStart, format->headerObscuredLength);
-    rc4Apply32(kHeaderObscuringKey, std::span(region).first(format->headerObscuredLength));
-    const auto at = [&](std::size_t offset) {
-        return region.data() + (offset - kHeaderObscuredStart);
-    };
+    const std::vector<std::uint8_t> plain = plainHeaderPage(page0, *format);
+    const auto at = [&](std::size_t offset) { return plain.data() + offset; };
 
     DatabaseHeader header;
     header.format = format;
-    header.databaseKey = byteorder::loadU32(at(kHeaderDatabaseKey));
     if (format->textInCodePage) {
         header.codePage = textCodePage(byteorder::loadU16(at(kHeaderCodePage)));
     }
     if (format->headerPasswordLength == 0) {
-        // ACE: no password in the header; a key here means the pages are encrypted.
+        // ACE: no Jet password; an ACE file's password is its encryption.
     } else if (format->passwordMaskedByDate) {
         header.password =
             jet4Password(at(kHeaderPassword), byteorder::loadF64(at(kHeaderCreationDate)));

@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "engine/jet_error.h"
-#include "engine/rc4.h"
 #include "engine/read/read_errors.h"
 #include "engine/text/utf8_text.h"
 
@@ -24,13 +23,6 @@ constexpr std::uint32_t kNoBlock = UINT32_MAX;
 [[noreturn]] void throwTooLarge(std::uint64_t size) {
     throw Error("数据库文件太大（" + std::to_string(size) + " 字节），超过 Access 数据库的 " +
                 std::to_string(kMaxFileSize >> 30) + " GB 上限");
-}
-
-void decodePage(std::uint32_t databaseKey, std::uint32_t page, std::uint8_t* bytes,
-                std::size_t pageSize) {
-    if (databaseKey != 0 && page != 0) {
-        rc4Apply32(databaseKey ^ page, std::span<std::uint8_t>(bytes, pageSize));
-    }
 }
 
 }  // namespace
@@ -137,15 +129,19 @@ void PageSource::setFormat(const Format& format, unsigned codePage) {
     if (disk_) disk_->forget();  // blocks read so far were cut into pages of another size
 }
 
-void PageSource::setDatabaseKey(std::uint32_t databaseKey) {
-    databaseKey_ = databaseKey;
+void PageSource::setCipher(std::unique_ptr<const crypt::PageCipher> cipher) {
+    cipher_ = std::move(cipher);
     if (disk_) {
-        disk_->forget();  // blocks read so far hold pages still encoded
+        disk_->forget();  // blocks read so far hold pages still encrypted
         return;
     }
     for (std::uint32_t page = 1; page < pageCount_; ++page) {
-        decodePage(databaseKey, page, bytes_.data() + std::size_t{page} * pageSize(), pageSize());
+        decrypt(page, bytes_.data() + std::size_t{page} * pageSize());
     }
+}
+
+void PageSource::decrypt(std::uint32_t page, std::uint8_t* bytes) const {
+    if (cipher_ && page != 0) cipher_->decryptPage(page, std::span(bytes, pageSize()));
 }
 
 PageRef PageSource::load(std::uint32_t page) const {
@@ -184,8 +180,7 @@ PageRef PageSource::load(std::uint32_t page) const {
                     std::to_string(page) + " 页读不出来，文件可能在打开后被截断）");
     }
     for (std::uint32_t k = 0; k < pages; ++k) {
-        decodePage(databaseKey_, first + k, slot->bytes.get() + std::size_t{k} * pageSize(),
-                   pageSize());
+        decrypt(first + k, slot->bytes.get() + std::size_t{k} * pageSize());
     }
     slot->block = block;
     slot->lastUse = ++disk.clock;

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/crypt/page_cipher.h"
 #include "engine/jet_format.h"
 
 namespace jet::read {
@@ -33,8 +34,8 @@ class PageRef {
 // The pages of a database file, read when they are first needed. A file on disk is read with
 // positioned reads into a small cache of page blocks, so that reading a table never holds more
 // than that cache besides the pages in use; it is opened read-only and never locked. Bytes
-// handed in (tests, fuzzing) are used as they are. Encoded pages are decoded as they are read,
-// so that everything above sees plain pages. Until the header has told the format, pages are
+// handed in (tests, fuzzing) are used as they are. Encrypted pages are decrypted as they are
+// read, so that everything above sees plain pages. Until the header has told the format, pages are
 // taken as the smallest a format has, which holds every header field. Not for use from several
 // threads at once.
 class PageSource {
@@ -66,9 +67,9 @@ class PageSource {
     // Like page(), but returns an empty reference instead of failing on a page of another type.
     PageRef pageIfType(std::uint32_t page, std::uint8_t type, const char* role) const;
 
-    // Sets the RC4 key of an encoded database (0: pages are plain). Every page after the header
-    // is decoded with it.
-    void setDatabaseKey(std::uint32_t databaseKey);
+    // Sets the cipher of an encrypted database (null: pages are plain). Every page after the
+    // header is decrypted with it.
+    void setCipher(std::unique_ptr<const crypt::PageCipher> cipher);
 
   private:
     struct Disk;  // the open file and its block cache
@@ -76,6 +77,7 @@ class PageSource {
     PageSource(std::unique_ptr<Disk> disk, std::size_t size);
     void checkExists(std::uint32_t page, const char* role) const;
     PageRef load(std::uint32_t page) const;
+    void decrypt(std::uint32_t page, std::uint8_t* bytes) const;
 
     std::vector<std::uint8_t> bytes_;  // an image handed in; empty for a file on disk
     std::unique_ptr<Disk> disk_;
@@ -83,7 +85,7 @@ class PageSource {
     const Format* format_ = &kJet3;  // until the header tells: the smaller pages
     unsigned codePage_ = 0;
     std::uint32_t pageCount_ = 0;
-    std::uint32_t databaseKey_ = 0;
+    std::unique_ptr<const crypt::PageCipher> cipher_;
 };
 
 }  // namespace jet::read

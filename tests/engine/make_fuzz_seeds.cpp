@@ -1,6 +1,7 @@
 // Writes the fuzzer's seed corpus: small files from the writer (plain, encoded, with a
 // password, with chained memos, an .accdb with the column types only ACE has and calculated
-// columns) and two assembled by hand that hold what the writer never produces: the reader tests'
+// columns, and ACE files encrypted in each scheme with the empty password the fuzzer opens them
+// with) and two assembled by hand that hold what the writer never produces: the reader tests'
 // file of every column type and row shape (all_types_file.h) and a Jet 3 bank. Run once and
 // commit the output:  make_fuzz_seeds fuzz/corpus
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "all_types_file.h"
+#include "encrypting_sink.h"
 #include "engine/jet_writer.h"
 #include "hand_built_file.h"
 #include "writer_samples.h"
@@ -85,6 +87,19 @@ Bytes handBuiltJet3() {
     return file.bytes(options);
 }
 
+// The small bank as an ACE file encrypted in `scheme`, with the empty password. Agile hashes
+// the password ten times rather than 100 000, so that the fuzzer runs many inputs a second.
+Bytes encrypted(jettest::Scheme scheme, unsigned keyBits) {
+    Bytes image = jet::buildDatabase(questions(6, 10), options());
+    jettest::makeAce(image);
+    jettest::Encryption encryption;
+    encryption.scheme = scheme;
+    encryption.keyBits = keyBits;
+    encryption.password = u"";
+    encryption.spinCount = 10;
+    return jettest::encryptImage(image, encryption);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,5 +118,9 @@ int main(int argc, char** argv) {
     save(dir, "hand_jet3.mdb", handBuiltJet3());
     save(dir, "writer_ace_column_types.accdb",
          jet::buildDatabase(writer_samples::aceColumnTypes(), writer_samples::aceOptions(6)));
+    save(dir, "writer_ace_rc4_cryptoapi.accdb", encrypted(jettest::Scheme::Rc4CryptoApi, 40));
+    save(dir, "writer_ace_standard_aes.accdb", encrypted(jettest::Scheme::StandardAes, 128));
+    save(dir, "writer_ace_nonstandard_aes.accdb", encrypted(jettest::Scheme::NonStandardAes, 256));
+    save(dir, "writer_ace_agile.accdb", encrypted(jettest::Scheme::Agile, 256));
     return 0;
 }

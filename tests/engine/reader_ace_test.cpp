@@ -107,14 +107,14 @@ TEST(AceHeader, TheJetPasswordFieldIsNoPassword) {
     }
 }
 
-TEST(AceHeader, AnEncryptedFileIsRefusedWithAMessage) {
+TEST(AceHeader, AHeaderThatSaysEncryptedWithoutItsInformationIsDamaged) {
     Bytes file = jet::buildDatabase(writer_samples::manyRows(3), writer_samples::aceOptions(3));
     changeObscured(file, [](std::span<std::uint8_t> region) {
         byteorder::storeU32(&region[jet::kHeaderDatabaseKey - jet::kHeaderObscuredStart],
                             0x1F2E3D4C);
     });
     EXPECT_EQ(readError(file),
-              "这个 .accdb 文件用密码加密了，本程序还不能读取加密的 .accdb 文件。");
+              "数据库已损坏：文件头里的加密信息不见了：文件头说页面已加密，却没有加密信息");
 }
 
 TEST(AceColumns, TheTypesOnlyAceHasAreDescribedAndCalculatedColumnsTakeTheirValuesType) {

@@ -15,6 +15,7 @@
 #include "engine/jet_database.h"
 #include "engine/jet_writer.h"
 #include "engine/text/utf8_text.h"
+#include "tests/engine/encrypting_sink.h"
 #include "tests/engine/hand_built_file.h"
 #include "tests/engine/writer_samples.h"
 #include "tests/support/temp_database.h"
@@ -281,6 +282,66 @@ TEST(PeerCrossCheckJet3, MdbExportReadsTheSameRows) {
         }
     }
 }
+
+// mdb-reader decrypts two of the encryptions Access writes (RC4 CryptoAPI of 128 bits and agile
+// with SHA-512): it must read the files our encrypting sink makes of the writer's image as our
+// reader does, which shows that the sink encrypts as Access does.
+struct EncryptedSample {
+    const char* name;
+    jettest::Encryption encryption;
+};
+
+void PrintTo(const EncryptedSample& sample, std::ostream* out) { *out << sample.name; }
+
+class PeerCrossCheckEncrypted : public testing::TestWithParam<EncryptedSample> {};
+
+TEST_P(PeerCrossCheckEncrypted, MdbReaderDecryptsTheSameRows) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "node's mdb-reader is a Linux peer driven through a POSIX shell";
+#endif
+    const std::string peers = VARNELO_PEERS_DIR;
+    if (!commandWorks("node --version") ||
+        !fs::exists(fs::path(peers) / "node_modules" / "mdb-reader")) {
+        if (inCi()) FAIL() << "npm mdb-reader (scripts/peers.sh) with node is missing";
+        GTEST_SKIP() << "npm mdb-reader is not installed";
+    }
+    const jet::NewTable table = writer_samples::trickyTexts();
+    std::vector<std::uint8_t> image = jet::buildDatabase(table, writer_samples::plainOptions());
+    jettest::makeAce(image);
+    const jettest::Encryption& encryption = GetParam().encryption;
+    const std::vector<std::uint8_t> bytes = jettest::encryptImage(image, encryption);
+
+    testsupport::TempFolder folder;
+    const fs::path file = folder.path() / "encrypted.accdb";
+    testsupport::writeBytes(file, bytes);
+    EXPECT_EQ(jet::Database::open(file, encryption.password).readTable(u"questions").copyRows(),
+              jet::Database::fromBytes(image, u"").readTable(u"questions").copyRows());
+    const std::string dump =
+        run("node '" VARNELO_MDB_READER_SCRIPT "' '" + peers + "' '" + file.string() +
+                "' questions '" + jet::utf8FromUtf16(encryption.password) + "'",
+            file.string() + ".tsv");
+    std::istringstream got(dump), want(expectedDump(table));
+    std::string gotLine, wantLine;
+    for (std::size_t line = 1; std::getline(want, wantLine); ++line) {
+        ASSERT_TRUE(std::getline(got, gotLine)) << "missing line " << line;
+        ASSERT_EQ(gotLine, wantLine) << "line " << line;
+    }
+    EXPECT_FALSE(std::getline(got, gotLine)) << "extra line " << gotLine;
+}
+
+std::vector<EncryptedSample> encryptedSamples() {
+    jettest::Encryption rc4;
+    rc4.scheme = jettest::Scheme::Rc4CryptoApi;
+    rc4.keyBits = 128;
+    jettest::Encryption agile;  // what Access 2010-365 writes: AES-256, SHA-512, 100 000 spins
+    return {{"rc4_cryptoapi_128", rc4}, {"agile_aes256_sha512", agile}};
+}
+
+INSTANTIATE_TEST_SUITE_P(EncryptedAce, PeerCrossCheckEncrypted,
+                         testing::ValuesIn(encryptedSamples()),
+                         [](const testing::TestParamInfo<EncryptedSample>& info) {
+                             return std::string(info.param.name);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(WriterSamples, PeerCrossCheck,
                          testing::ValuesIn(writer_samples::allSamples()),

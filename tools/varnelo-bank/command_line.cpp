@@ -162,7 +162,8 @@ create  读取 CSV 或 TSV 题目，生成 Jet 4.0 (Access 2000) 题库：表 qu
         有任何错误时逐条报告（带行号），不写文件。
         目标文件已存在时不覆盖，除非加 --force。
 dump    把 Access 数据库的一个表导出为 UTF-8 文本。读得了 Access 97 到 2003 的 .mdb
-        （Jet 3、Jet 4.0）和 Access 2007 到 Microsoft 365 的 .accdb（未加密的）。
+        （Jet 3、Jet 4.0）和 Access 2007 到 Microsoft 365 的 .accdb（包括用密码加密的：
+        RC4 CryptoAPI、标准 AES、agile AES）。
         第一行是列名，之后每条记录一行（按存储顺序）。
         TSV（默认）：空值写作 \N；字段中的 \、制表符、换行、回车写作 \\ \t \n \r。
         CSV（RFC 4180）：逗号分隔，CR LF 换行，文本都带双引号，空值是不带引号的空字段。
