@@ -11,6 +11,7 @@
 #include "engine/jet_database.h"
 #include "engine/jet_writer.h"
 #include "engine/read/read_header.h"
+#include "open_error.h"
 #include "system/byteorder/byte_order.h"
 #include "tests/engine/encrypting_sink.h"
 #include "tests/engine/writer_samples.h"
@@ -61,17 +62,7 @@ Bytes encrypted(const Encryption& encryption) {
     return bytes;
 }
 
-// The error's message, or "(opened)"; a refused password must say so by its kind too.
-std::string openError(const Bytes& bytes, const std::u16string& password) {
-    try {
-        jet::Database::fromBytes(bytes, password);
-    } catch (const jet::Error& e) {
-        const bool refused = std::string(e.what()) == "不是有效的密码。";
-        EXPECT_EQ(e.kind() == jet::Error::Kind::WrongPassword, refused) << e.what();
-        return e.what();
-    }
-    return "(opened)";
-}
+using jettest::openError;
 
 struct SchemeCase {
     const char* name;

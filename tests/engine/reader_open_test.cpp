@@ -8,6 +8,7 @@
 
 #include "engine/jet_database.h"
 #include "hand_built_file.h"
+#include "open_error.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -29,18 +30,7 @@ HandBuiltFile poemsFile() {
     return file;
 }
 
-// The error's message, or "(opened)"; a refused password must also say so by its kind, which
-// the program answers by asking for another.
-std::string openError(const Bytes& bytes, const std::u16string& password) {
-    try {
-        jet::Database::fromBytes(bytes, password);
-    } catch (const jet::Error& e) {
-        const bool refused = std::string(e.what()) == "不是有效的密码。";
-        EXPECT_EQ(e.kind() == jet::Error::Kind::WrongPassword, refused) << e.what();
-        return e.what();
-    }
-    return "(opened)";
-}
+using jettest::openError;
 
 TEST(ReaderPassword, FileWithoutPasswordOpensWithAnyPassword) {
     const Bytes bytes = poemsFile().bytes();
