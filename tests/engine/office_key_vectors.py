@@ -2,7 +2,7 @@
 """Prints the known-answer vectors of office_keys_test.cpp.
 
 Written from the text of [MS-OFFCRYPTO] (2.3.4.7, 2.3.4.11, 2.3.4.12, 2.3.5.2) with Python's
-hashlib only, independently of the engine's code: the specification's own examples give
+hashlib only, independently of the engine's code: [MS-OFFCRYPTO]'s own examples give
 structures, not derived keys, so the vectors come from here.  Run:  python3 office_key_vectors.py
 """
 import hashlib

@@ -34,7 +34,7 @@ const Bytes kSalt = [] {
 const Bytes kPassword = jet::crypt::passwordBytes(u"Passwort-密码1");
 
 // [MS-OFFCRYPTO]'s examples show structures, not derived keys: these answers come from
-// office_key_vectors.py beside this file, written from the specification's text with Python's
+// office_key_vectors.py beside this file, written from [MS-OFFCRYPTO]'s text with Python's
 // hashlib alone.
 TEST(OfficeKeys, Rc4CryptoApiKeys) {
     const crypto::Digest base = jet::crypt::hashPassword(HashAlgorithm::Sha1, kSalt, kPassword, 0);
