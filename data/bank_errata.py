@@ -96,13 +96,11 @@ class Applied:
         self.left_out = {}  # id(poem) -> reason
         self.other_versions = set()  # id(poem) of the poems left out as another version (异本)
         self.kinds = collections.Counter()
-        self.rows_by_poem = collections.defaultdict(list)  # id(poem) -> rows
 
     def add(self, other):
         self.left_out.update(other.left_out)
         self.other_versions |= other.other_versions
         self.kinds.update(other.kinds)
-        self.rows_by_poem.update(other.rows_by_poem)
 
 
 def apply_errata(rows, poems_by_bank, path):
@@ -145,5 +143,4 @@ def apply_errata(rows, poems_by_bank, path):
             applied.left_out[id(poem)] = row.reason
             applied.other_versions.add(id(poem))
         applied.kinds[row.kind] += 1
-        applied.rows_by_poem[id(poem)].append(row)
     return applied

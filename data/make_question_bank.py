@@ -1198,16 +1198,14 @@ def write_numbered_csv(path, rows):
 
 def period_of(poem, facts):
     """The period a poem belongs to: 唐诗三百首 Tang, 宋词三百首 Song, a 千家诗 poem Tang when its
-    author is found in the full Tang poetry only."""
-    if poem.source == "qjs":
+    author is found in the full Tang poetry only; a poem of the school list that of the poem its
+    text was found as."""
+    source = poem.origin if poem.source == "school" else poem.source
+    if source == "qjs":
         return TANG if facts.author_periods.get(poem.corpus_author) == {TANG} else SONG
-    if poem.source == "school":
-        if poem.origin in ("t300", "qjs", "sc300"):
-            origin = copy.copy(poem)
-            origin.source = poem.origin
-            return period_of(origin, facts)
-        return poem.period
-    return TANG if poem.source == "t300" else SONG
+    if source in ("t300", "sc300"):
+        return TANG if source == "t300" else SONG
+    return poem.period  # the full corpus's, for a school poem found there
 
 
 def check_one_author_per_poem(banks):

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "system/byteorder/byte_order.h"
+
 namespace jet::crypt {
 
 Bytes passwordBytes(std::u16string_view password) {
@@ -30,8 +32,9 @@ crypto::Digest hashPassword(crypto::HashAlgorithm algorithm, std::span<const std
 }
 
 std::array<std::uint8_t, 4> blockBytes(std::uint32_t block) {
-    return {static_cast<std::uint8_t>(block), static_cast<std::uint8_t>(block >> 8),
-            static_cast<std::uint8_t>(block >> 16), static_cast<std::uint8_t>(block >> 24)};
+    std::array<std::uint8_t, 4> bytes;
+    byteorder::storeU32(bytes.data(), block);
+    return bytes;
 }
 
 Bytes fitToSize(std::span<const std::uint8_t> bytes, std::size_t size, std::uint8_t pad) {
@@ -40,11 +43,21 @@ Bytes fitToSize(std::span<const std::uint8_t> bytes, std::size_t size, std::uint
     return fitted;
 }
 
-Bytes cryptoApiRc4Key(crypto::Hash& sha1, const crypto::Digest& passwordHash,
-                      std::span<const std::uint8_t> block, unsigned keyBits) {
+namespace {
+
+// The first step of both binary schemes' page key: H(password hash ‖ block number).
+crypto::Digest blockHash(crypto::Hash& sha1, const crypto::Digest& passwordHash,
+                         std::span<const std::uint8_t> block) {
     sha1.update(passwordHash.view());
     sha1.update(block);
-    const crypto::Digest last = sha1.finish();
+    return sha1.finish();
+}
+
+}  // namespace
+
+Bytes cryptoApiRc4Key(crypto::Hash& sha1, const crypto::Digest& passwordHash,
+                      std::span<const std::uint8_t> block, unsigned keyBits) {
+    const crypto::Digest last = blockHash(sha1, passwordHash, block);
     Bytes key = fitToSize(last.view(), keyBits / 8, 0);
     if (keyBits == 40) key.resize(16, 0);
     return key;
@@ -52,9 +65,7 @@ Bytes cryptoApiRc4Key(crypto::Hash& sha1, const crypto::Digest& passwordHash,
 
 Bytes standardAesKey(crypto::Hash& sha1, const crypto::Digest& passwordHash,
                      std::span<const std::uint8_t> block, unsigned keyBits) {
-    sha1.update(passwordHash.view());
-    sha1.update(block);
-    const crypto::Digest last = sha1.finish();
+    const crypto::Digest last = blockHash(sha1, passwordHash, block);
     Bytes derived;
     for (const std::uint8_t fill : {std::uint8_t{0x36}, std::uint8_t{0x5C}}) {
         std::array<std::uint8_t, 64> buffer;

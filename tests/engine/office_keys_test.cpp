@@ -10,21 +10,12 @@
 #include "engine/crypt/base64.h"
 #include "engine/crypt/xml_reader.h"
 #include "engine/jet_error.h"
+#include "tests/support/hex_text.h"
 
 namespace {
 
 using crypto::HashAlgorithm;
 using jet::crypt::Bytes;
-
-std::string toHex(std::span<const std::uint8_t> bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (const std::uint8_t b : bytes) {
-        hex += kDigits[b >> 4];
-        hex += kDigits[b & 15];
-    }
-    return hex;
-}
 
 const Bytes kSalt = [] {
     Bytes salt;

@@ -10,6 +10,7 @@
 
 #include "system/crypto/aes.h"
 #include "system/crypto/hash.h"
+#include "tests/support/hex_text.h"
 
 namespace {
 
@@ -25,16 +26,6 @@ Bytes fromHex(std::string_view hex) {
             static_cast<std::uint8_t>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
     }
     return bytes;
-}
-
-std::string toHex(std::span<const std::uint8_t> bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (const std::uint8_t b : bytes) {
-        hex += kDigits[b >> 4];
-        hex += kDigits[b & 15];
-    }
-    return hex;
 }
 
 Bytes ascii(std::string_view text) { return Bytes(text.begin(), text.end()); }
