@@ -168,40 +168,40 @@ Aes::Aes(Aes&&) noexcept = default;
 Aes& Aes::operator=(Aes&&) noexcept = default;
 Aes::~Aes() = default;
 
-void Aes::decrypt(std::span<const std::uint8_t> iv, std::span<std::uint8_t> data) const {
-    checkAesData(mode_, iv, data.size());
+namespace {
+
+// BCryptDecrypt and BCryptEncrypt, which take the same arguments.
+using CngCipherCall = NTSTATUS(WINAPI*)(BCRYPT_KEY_HANDLE, PUCHAR, ULONG, VOID*, PUCHAR, ULONG,
+                                        PUCHAR, ULONG, ULONG*, ULONG);
+
+void applyInPlace(CngCipherCall call, const char* name, BCRYPT_KEY_HANDLE stateKey,
+                  std::span<const std::uint8_t> iv, std::span<std::uint8_t> data) {
     if (data.empty()) return;
     ULONG done = 0;
     if (iv.empty()) {
-        check(BCryptDecrypt(state_->key, data.data(), length(data.size()), nullptr, nullptr, 0,
-                            data.data(), length(data.size()), &done, 0),
-              "BCryptDecrypt");
+        check(call(stateKey, data.data(), length(data.size()), nullptr, nullptr, 0, data.data(),
+                   length(data.size()), &done, 0),
+              name);
         return;
     }
     std::array<std::uint8_t, kAesBlockSize> chain;  // CNG moves it along
     std::memcpy(chain.data(), iv.data(), chain.size());
-    const CallKey key(state_->key);
-    check(BCryptDecrypt(key.handle(), data.data(), length(data.size()), nullptr, chain.data(),
-                        length(chain.size()), data.data(), length(data.size()), &done, 0),
-          "BCryptDecrypt");
+    const CallKey key(stateKey);
+    check(call(key.handle(), data.data(), length(data.size()), nullptr, chain.data(),
+               length(chain.size()), data.data(), length(data.size()), &done, 0),
+          name);
+}
+
+}  // namespace
+
+void Aes::decrypt(std::span<const std::uint8_t> iv, std::span<std::uint8_t> data) const {
+    checkAesData(mode_, iv, data.size());
+    applyInPlace(BCryptDecrypt, "BCryptDecrypt", state_->key, iv, data);
 }
 
 void Aes::encrypt(std::span<const std::uint8_t> iv, std::span<std::uint8_t> data) const {
     checkAesData(mode_, iv, data.size());
-    if (data.empty()) return;
-    ULONG done = 0;
-    if (iv.empty()) {
-        check(BCryptEncrypt(state_->key, data.data(), length(data.size()), nullptr, nullptr, 0,
-                            data.data(), length(data.size()), &done, 0),
-              "BCryptEncrypt");
-        return;
-    }
-    std::array<std::uint8_t, kAesBlockSize> chain;
-    std::memcpy(chain.data(), iv.data(), chain.size());
-    const CallKey key(state_->key);
-    check(BCryptEncrypt(key.handle(), data.data(), length(data.size()), nullptr, chain.data(),
-                        length(chain.size()), data.data(), length(data.size()), &done, 0),
-          "BCryptEncrypt");
+    applyInPlace(BCryptEncrypt, "BCryptEncrypt", state_->key, iv, data);
 }
 
 }  // namespace crypto
