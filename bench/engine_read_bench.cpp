@@ -226,8 +226,9 @@ int main(int argc, char** argv) {
         std::printf("wrote %zu questions in %.0f ms: %s, %.1f MB\n", rows,
                     std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
                     bank.c_str(), fs::file_size(bank) / 1e6);
-        std::vector<std::uint8_t> ace = jet::buildDatabase(table, jet::WriteOptions{});
-        jettest::makeAce(ace);
+        jet::WriteOptions aceOptions;
+        aceOptions.version = 3;
+        const std::vector<std::uint8_t> ace = jet::buildDatabase(table, aceOptions);
         writeBenchFile(aceBank, ace);
         const std::vector<std::uint8_t> agile = jettest::encryptImage(ace, benchEncryption());
         writeBenchFile(agileBank, agile);

@@ -241,11 +241,6 @@ void setEncryptionInfo(std::span<std::uint8_t> page0, std::uint32_t databaseKey,
     std::copy(info.begin(), info.end(), page0.begin() + jet::kHeaderEncryptionInfo);
 }
 
-void makeAce(std::span<std::uint8_t> image, std::uint8_t version) {
-    std::memcpy(&image[jet::kHeaderEngineName], jet::kAceEngineName, sizeof jet::kAceEngineName);
-    image[jet::kHeaderVersion] = version;
-}
-
 EncryptingSink::EncryptingSink(const Encryption& encryption, Sink next)
     : header_(makeEncryptionHeader(encryption)),
       databaseKey_(encryption.databaseKey),

@@ -65,8 +65,4 @@ Bytes encryptImage(std::span<const std::uint8_t> plain, const Encryption& encryp
 void setEncryptionInfo(std::span<std::uint8_t> page0, std::uint32_t databaseKey,
                        std::span<const std::uint8_t> info);
 
-// Turns the writer's Jet 4.0 image into an ACE one of `version` (2 to 6): the engine name and
-// the version byte.
-void makeAce(std::span<std::uint8_t> image, std::uint8_t version = 3);
-
 }  // namespace jettest

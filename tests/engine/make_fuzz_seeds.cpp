@@ -90,8 +90,9 @@ Bytes handBuiltJet3() {
 // The small bank as an ACE file encrypted in `scheme`, with the empty password. Agile hashes
 // the password ten times rather than 100 000, so that the fuzzer runs many inputs a second.
 Bytes encrypted(jettest::Scheme scheme, unsigned keyBits) {
-    Bytes image = jet::buildDatabase(questions(6, 10), options());
-    jettest::makeAce(image);
+    jet::WriteOptions ace = options();
+    ace.version = 3;
+    const Bytes image = jet::buildDatabase(questions(6, 10), ace);
     jettest::Encryption encryption;
     encryption.scheme = scheme;
     encryption.keyBits = keyBits;

@@ -27,12 +27,8 @@ using jettest::Scheme;
 
 // The writer's tricky texts (chained memos, surrogates, empty and null values) as an ACE image.
 const Bytes& plainImage() {
-    static const Bytes image = [] {
-        Bytes bytes =
-            jet::buildDatabase(writer_samples::trickyTexts(), writer_samples::plainOptions());
-        jettest::makeAce(bytes);
-        return bytes;
-    }();
+    static const Bytes image =
+        jet::buildDatabase(writer_samples::trickyTexts(), writer_samples::aceOptions(3));
     return image;
 }
 
@@ -45,20 +41,11 @@ const std::vector<std::vector<jet::Value>>& plainRows() {
 
 // Encrypted through the sink the way the writer hands its image out: block by block.
 Bytes encrypted(const Encryption& encryption) {
-    jet::DatabaseBuilder builder(writer_samples::trickyTexts(), writer_samples::plainOptions());
+    jet::DatabaseBuilder builder(writer_samples::trickyTexts(), writer_samples::aceOptions(3));
     Bytes bytes;
-    bool first = true;
-    jettest::EncryptingSink sink(encryption, [&](std::span<const std::uint8_t> block) {
+    builder.finish(jettest::EncryptingSink(encryption, [&](std::span<const std::uint8_t> block) {
         bytes.insert(bytes.end(), block.begin(), block.end());
-    });
-    builder.finish([&](std::span<const std::uint8_t> block) {
-        if (!first) return sink(block);
-        // The writer's Jet 4.0 header made ACE before the sink sees it.
-        Bytes head(block.begin(), block.end());
-        jettest::makeAce(head);
-        first = false;
-        sink(head);
-    });
+    }));
     return bytes;
 }
 

@@ -306,8 +306,8 @@ TEST_P(PeerCrossCheckEncrypted, MdbReaderDecryptsTheSameRows) {
         GTEST_SKIP() << "npm mdb-reader is not installed";
     }
     const jet::NewTable table = writer_samples::trickyTexts();
-    std::vector<std::uint8_t> image = jet::buildDatabase(table, writer_samples::plainOptions());
-    jettest::makeAce(image);
+    const std::vector<std::uint8_t> image =
+        jet::buildDatabase(table, writer_samples::aceOptions(3));
     const jettest::Encryption& encryption = GetParam().encryption;
     const std::vector<std::uint8_t> bytes = jettest::encryptImage(image, encryption);
 
