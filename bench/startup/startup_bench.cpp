@@ -1,7 +1,8 @@
 // Start-up figure of the window: time from process start to the first paint of the main window
-// (offscreen) with the shipped bank and with a large bank (100,000 questions unless QUESTIONS
-// says otherwise), each against a bare Qt window of the same size measured in the same run, and
-// each process's peak memory; then, from separate runs, the time to the first frame drawn.
+// (offscreen) with the shipped bank, with each anthology bank of BIN_DIR/banks (each held to the
+// shipped bank's limit) and with a large bank (100,000 questions unless QUESTIONS says
+// otherwise), each against a bare Qt window of the same size measured in the same run, and each
+// process's peak memory; then, from separate runs, the time to the first frame drawn.
 //   startup_bench BIN_DIR [ROUNDS] [QUESTIONS]
 #include <spawn.h>
 #include <sys/wait.h>
@@ -119,6 +120,27 @@ int main(int argc, char* argv[]) {
     for (const char* side : {"Quillmere.ico", "bg_poetry.bmp"}) {
         if (fs::exists(bin / side)) fs::copy_file(bin / side, largeFolder / side);
     }
+    // Each anthology bank in a folder of its own, dressed the same way, as the bank beside it.
+    struct Anthology {
+        std::string name;
+        fs::path folder;
+        std::vector<double> ratios;
+    };
+    std::vector<Anthology> anthologies;
+    if (fs::is_directory(bin / "banks")) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(bin / "banks")) {
+            if (entry.path().extension() != ".mdb") continue;
+            const fs::path folder = largeFolder / "anthologies" / entry.path().stem();
+            fs::create_directories(folder);
+            fs::copy_file(entry.path(), folder / "db21.mdb");
+            for (const char* side : {"Quillmere.ico", "bg_poetry.bmp"}) {
+                if (fs::exists(bin / side)) fs::copy_file(bin / side, folder / side);
+            }
+            anthologies.push_back({entry.path().stem().string(), folder, {}});
+        }
+    }
+    std::sort(anthologies.begin(), anthologies.end(),
+              [](const Anthology& a, const Anthology& b) { return a.name < b.name; });
     const double largeFileMiB = fs::file_size(largeFolder / "db21.mdb") / 1048576.0;
     std::printf("large bank: %d questions, %.1f MiB\n", questions, largeFileMiB);
 
@@ -133,9 +155,19 @@ int main(int argc, char* argv[]) {
     Measure(probe, {bin.string()});
     for (int round = 0; round < rounds; ++round) {
         Run b, s, l, r;
-        InTurn(round, {[&] { b = Measure(bare, {}); }, [&] { s = Measure(probe, {bin.string()}); },
-                       [&] { l = Measure(probe, {largeFolder.string()}); },
-                       [&] { r = Measure(bare, {questionsText}); }});
+        std::vector<Run> a(anthologies.size());
+        std::vector<std::function<void()>> measurements{
+            [&] { b = Measure(bare, {}); }, [&] { s = Measure(probe, {bin.string()}); },
+            [&] { l = Measure(probe, {largeFolder.string()}); },
+            [&] { r = Measure(bare, {questionsText}); }};
+        for (std::size_t i = 0; i < anthologies.size(); ++i) {
+            measurements.push_back(
+                [&, i] { a[i] = Measure(probe, {anthologies[i].folder.string()}); });
+        }
+        InTurn(round, measurements);
+        for (std::size_t i = 0; i < anthologies.size(); ++i) {
+            anthologies[i].ratios.push_back(a[i].ms / b.ms);
+        }
         bareMs.push_back(b.ms), bareMem.push_back(b.peakMiB);
         shippedMs.push_back(s.ms), shippedMem.push_back(s.peakMiB);
         largeMs.push_back(l.ms), largeMem.push_back(l.peakMiB);
@@ -181,6 +213,10 @@ int main(int argc, char* argv[]) {
         "  median of the rounds' own time ratios: shipped %.2f, large bank %.2f, "
         "floor %.2f\n",
         Median(shippedRatios), Median(largeRatios), Median(recordsRatios));
+    for (const Anthology& anthology : anthologies) {
+        std::printf("  %-18s median of the rounds' own time ratios %.2f (target <= 1.3)\n",
+                    anthology.name.c_str(), Median(anthology.ratios));
+    }
     // The first frame adds the drawing itself: for the window, the picture and the texts of its
     // labels, and with them the font system's start-up (font configuration, the Kai face, its
     // glyphs), which a bare window that draws no text never pays.
