@@ -70,7 +70,8 @@ std::vector<ContentsLine> readContents(const fs::path& txt) {
     while (std::getline(in, line)) {
         std::smatch match;
         if (!std::regex_match(line, match, poemLine)) continue;
-        ContentsLine entry{std::stoi(match[1])};
+        ContentsLine entry;
+        entry.poem = std::stoi(match[1]);
         if (match[2] != "—") entry.firstId = std::stoi(match[2]);
         entry.notInCorpus = match[3].matched;
         lines.push_back(entry);
