@@ -37,13 +37,16 @@ inline constexpr std::size_t kHeaderCodePage = 0x3C;
 inline constexpr std::size_t kHeaderDatabaseKey = 0x3E;
 inline constexpr std::size_t kHeaderPassword = 0x42;
 inline constexpr std::size_t kHeaderDefaultSortOrder = 0x6E;
-inline constexpr std::size_t kHeaderCreationDate = 0x72;          // Jet 4.0 and ACE
+inline constexpr std::size_t kHeaderCreationDate = 0x72;  // Jet 4.0 and ACE
 // ACE: the length (u16) of the Office encryption information, and the information itself.
 inline constexpr std::size_t kHeaderEncryptionInfoLength = 0x299;
 inline constexpr std::size_t kHeaderEncryptionInfo = 0x29B;
 inline constexpr std::uint32_t kHeaderObscuringKey = 0x6B39DAC7;  // bytes C7 DA 39 6B
 inline constexpr char kJetEngineName[16] = "Standard Jet DB";     // with its NUL
 inline constexpr char kAceEngineName[16] = "Standard ACE DB";     // Access 2007 and later
+// Longest password of an encrypted ACE file, in UTF-16 units (Office encryption's limit); the
+// longest of any file this reader opens, a Jet password being at most 20.
+inline constexpr std::size_t kMaxOfficePasswordLength = 255;
 // The "General" sort order (a locale id), in the header and on text columns.
 inline constexpr std::uint16_t kGeneralSortOrder = 1033;
 

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 
+#include "engine/jet_format.h"
 #include "engine/text/printable_text.h"
 #include "platform/fixed_dialog.h"
 #include "platform/fonts.h"
@@ -19,9 +20,6 @@ constexpr QRgb kWrongPasswordColor = 0xC00000;
 
 // Longest file name shown whole; a longer one is cut, with "…" after it.
 constexpr std::size_t kShownNameLength = 40;
-// Office's own limit for the password of an encrypted file; every password of a Jet file is
-// shorter.
-constexpr int kMaxPasswordLength = 255;
 
 }  // namespace
 
@@ -43,7 +41,7 @@ std::optional<std::string> TfrmMain::AskBankPassword(bool afterWrongOne) {
     auto* passwordEdit = new platform::PasswordEdit(&dialog);
     passwordEdit->setObjectName(kPasswordEditName);
     passwordEdit->setAccessibleName(QStringLiteral("密码"));
-    passwordEdit->setMaxLength(kMaxPasswordLength);
+    passwordEdit->setMaxLength(static_cast<int>(jet::kMaxOfficePasswordLength));
     passwordEdit->setGeometry(20, 64, 320, 26);
     QFont editFont = dialog.font();  // the dialog's face, in a larger size
     editFont.setPointSize(11);

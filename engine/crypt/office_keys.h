@@ -15,9 +15,6 @@ namespace jet::crypt {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Longest password Office encryption takes, in UTF-16 units.
-inline constexpr std::size_t kMaxOfficePasswordLength = 255;
-
 // The password as Office hashes it: UTF-16LE, no terminator.
 Bytes passwordBytes(std::u16string_view password);
 

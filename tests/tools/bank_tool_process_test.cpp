@@ -68,7 +68,7 @@ const ShellCase kFailures[] = {
     {"endless_input_in_bounded_memory", "{limit}{tool} create {dir}/new.mdb </dev/zero",
      "第 1 行太长（超过 64 MB），题库的文本放不下。没有生成题库。\n"},
     {"endless_password_file", "{limit}{tool} check {dir}/bank.mdb --password-file /dev/zero",
-     "密码文件的第一行太长（密码最多 20 个字符）：/dev/zero\n"},
+     "密码文件的第一行太长（密码最多 255 个字符）：/dev/zero\n"},
 };
 
 class BankToolFailure : public testing::TestWithParam<ShellCase> {};

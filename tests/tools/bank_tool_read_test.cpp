@@ -7,6 +7,7 @@
 #include "engine/jet_writer.h"
 #include "engine/text/utf8_text.h"
 #include "quiz/text_limits.h"
+#include "tests/engine/encrypting_sink.h"
 #include "tests/engine/writer_samples.h"
 #include "tests/support/temp_database.h"
 #include "tests/tools/bank_tool_fixture.h"
@@ -271,6 +272,33 @@ TEST_F(DumpAndCheck, CheckReportsWhatTheLoaderMeets) {
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(result.out, c.expected);
     }
+}
+
+// A teacher's Access 2010 bank, encrypted with a password of Office's longest: dump and check
+// take it from a password file and read the bank; a wrong one is refused.
+TEST_F(DumpAndCheck, EncryptedAccdbOpensWithAPasswordOfOfficesLongest) {
+    jettest::Encryption encryption;
+    encryption.password = std::u16string(jet::kMaxOfficePasswordLength, u'诗');
+    encryption.spinCount = 1000;  // the key derivation's cost is not what this test is about
+    const jet::NewTable table = writer_samples::manyRows(3);
+    testsupport::writeBytes(
+        dir_ / "bank.accdb",
+        jettest::encryptImage(jet::buildDatabase(table, writer_samples::aceOptions(3)),
+                              encryption));
+    std::ofstream(dir_ / "password.txt") << jet::utf8FromUtf16(encryption.password) << '\n';
+    std::ofstream(dir_ / "wrong.txt") << "诗\n";
+
+    const Result tables =
+        run({"dump", path("bank.accdb"), "--password-file", path("password.txt")});
+    EXPECT_EQ(tables.exitCode, 0) << tables.err;
+    EXPECT_EQ(tables.out, "questions\n");
+    const Result check =
+        run({"check", path("bank.accdb"), "--password-file", path("password.txt")});
+    EXPECT_EQ(check.exitCode, 0) << check.out;
+    EXPECT_EQ(check.out, "没有发现问题，共 3 道题。\n");
+    const Result wrong = run({"dump", path("bank.accdb"), "--password-file", path("wrong.txt")});
+    EXPECT_EQ(wrong.exitCode, 1);
+    EXPECT_EQ(wrong.err, "无法打开 " + path("bank.accdb") + "：不是有效的密码。\n");
 }
 
 TEST_F(DumpAndCheck, CheckReportsAnEmptyBankAndAMissingFile) {

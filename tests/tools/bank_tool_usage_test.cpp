@@ -41,10 +41,22 @@ const UsageCase kUsageCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, UsageErrors, testing::ValuesIn(kUsageCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// create writes a Jet 4.0 password (20 characters at most); dump and check read an encrypted
+// .accdb too, whose password may have 255.
 TEST_F(BankToolTest, TooLongPasswordIsAUsageError) {
-    const Result result = run({"check", path("a.mdb"), "--password", std::string(21, 'x')});
-    EXPECT_EQ(result.exitCode, 2);
-    EXPECT_EQ(result.err, "密码最多 20 个字符。\n");
+    struct Case {
+        const char* command;
+        std::size_t length;
+        const char* message;
+    };
+    for (const Case& c : {Case{"create", 21, "密码最多 20 个字符。\n"},
+                          Case{"dump", 256, "密码最多 255 个字符。\n"},
+                          Case{"check", 256, "密码最多 255 个字符。\n"}}) {
+        const Result result =
+            run({c.command, path("a.mdb"), "--password", std::string(c.length, 'x')});
+        EXPECT_EQ(result.exitCode, 2) << c.command;
+        EXPECT_EQ(result.err, c.message) << c.command;
+    }
 }
 
 TEST_F(BankToolTest, HelpWinsAnywhereAndDocumentsTheLimits) {

@@ -26,12 +26,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A password line: a byte order mark, the longest password in characters of at most four bytes
-// each, CR LF.
-constexpr std::size_t kMaxPasswordLineBytes = 3 + 4 * jet::kMaxPasswordLength + 2;
+// The longest password a command takes, in UTF-16 units: create writes a Jet 4.0 file, whose
+// password has at most 20; dump and check read any file, and an encrypted .accdb's password may
+// have up to 255.
+std::size_t passwordLimit(const CommandLine& command) {
+    return command.kind == CommandKind::Create ? jet::kMaxPasswordLength
+                                               : jet::kMaxOfficePasswordLength;
+}
 
-std::string passwordLimitText() {
-    return "密码最多 " + std::to_string(jet::kMaxPasswordLength) + " 个字符";
+std::string passwordLimitText(std::size_t limit) {
+    return "密码最多 " + std::to_string(limit) + " 个字符";
 }
 
 // A failure already worth one message and an exit code.
@@ -40,17 +44,19 @@ struct Failure {
     std::string message;
 };
 
-// The first line of a password file, read no further than a password line can reach.
-std::string readPasswordLine(const std::string& name) {
+// The first line of a password file, read no further than a password line can reach: a byte
+// order mark, `limit` characters of at most four bytes each, CR LF.
+std::string readPasswordLine(const std::string& name, std::size_t limit) {
+    const std::size_t maxLineBytes = 3 + 4 * limit + 2;
     std::ifstream file(jet::pathFromUtf8(name), std::ios::binary);
     const std::string shown = escapeUntrusted(name);
     if (!file) throw Failure{kExitBadInput, "无法打开密码文件：" + shown};
     std::string line;
     char c = 0;
     while (file.get(c) && c != '\n') {
-        if (line.size() == kMaxPasswordLineBytes) {
+        if (line.size() == maxLineBytes) {
             throw Failure{kExitBadInput,
-                          "密码文件的第一行太长（" + passwordLimitText() + "）：" + shown};
+                          "密码文件的第一行太长（" + passwordLimitText(limit) + "）：" + shown};
         }
         line.push_back(c);
     }
@@ -61,16 +67,17 @@ std::string readPasswordLine(const std::string& name) {
 }
 
 std::u16string resolvePassword(const CommandLine& command) {
+    const std::size_t limit = passwordLimit(command);
     std::string utf8 = config::kDatabasePassword;
     if (command.password) {
         utf8 = *command.password;
     } else if (command.passwordFile) {
-        utf8 = readPasswordLine(*command.passwordFile);
+        utf8 = readPasswordLine(*command.passwordFile, limit);
     }
     auto password = utf8ToUtf16(utf8);
     if (!password) throw Failure{kExitUsage, "密码不是有效的 UTF-8 文本。"};
-    if (password->size() > jet::kMaxPasswordLength) {
-        throw Failure{kExitUsage, passwordLimitText() + "。"};
+    if (password->size() > limit) {
+        throw Failure{kExitUsage, passwordLimitText(limit) + "。"};
     }
     return *password;
 }

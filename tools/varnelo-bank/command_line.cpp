@@ -185,8 +185,11 @@ check   用程序自己的读取方式读题库（.mdb 或 .accdb），报告程
 选项：
   --encoding 编码        输入的编码（仅 create）：utf-8、utf-16 或 gb18030；不指定时自动判断。
   --format 格式          导出格式（仅 dump）：tsv（默认）或 csv。
-  --password 密码        数据库密码，最多 )" +
-           std::to_string(jet::kMaxPasswordLength) + R"( 个字符；空密码表示无密码（create）。
+  --password 密码        数据库密码：create 最多 )" +
+           std::to_string(jet::kMaxPasswordLength) + R"( 个字符，空密码表示无密码；
+                         dump 和 check 最多 )" +
+           std::to_string(jet::kMaxOfficePasswordLength) +
+           R"( 个字符（加密的 .accdb 的密码可以这么长）。
                          不指定时使用程序自己的数据库密码（构建设置 VARNELO_DB_PASSWORD）。
                          加密的 .accdb 文件用它解密；未加密的 .accdb 不需要密码。
                          注意：命令行参数会被本机其他用户看到，可改用 --password-file。
