@@ -116,11 +116,14 @@ int main(int argc, char* argv[]) {
     fs::permissions(largeFolder / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     setenv("XDG_RUNTIME_DIR", (largeFolder / "runtime").c_str(), 1);
     MakeLargeBank(largeFolder, questions);
-    // Both runs dress the window as shipped: the icon and the background picture beside the bank.
-    for (const char* side : {"Quillmere.ico", "bg_poetry.bmp"}) {
-        if (fs::exists(bin / side)) fs::copy_file(bin / side, largeFolder / side);
-    }
-    // Each anthology bank in a folder of its own, dressed the same way, as the bank beside it.
+    // Every run dresses the window as shipped: the icon and the background picture beside the bank.
+    const auto dress = [&](const fs::path& folder) {
+        for (const char* side : {"Quillmere.ico", "bg_poetry.bmp"}) {
+            if (fs::exists(bin / side)) fs::copy_file(bin / side, folder / side);
+        }
+    };
+    dress(largeFolder);
+    // Each anthology bank in a folder of its own, as the bank beside the program.
     struct Anthology {
         std::string name;
         fs::path folder;
@@ -133,9 +136,7 @@ int main(int argc, char* argv[]) {
             const fs::path folder = largeFolder / "anthologies" / entry.path().stem();
             fs::create_directories(folder);
             fs::copy_file(entry.path(), folder / "db21.mdb");
-            for (const char* side : {"Quillmere.ico", "bg_poetry.bmp"}) {
-                if (fs::exists(bin / side)) fs::copy_file(bin / side, folder / side);
-            }
+            dress(folder);
             anthologies.push_back({entry.path().stem().string(), folder, {}});
         }
     }
