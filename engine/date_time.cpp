@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/column_type.h"
+#include "system/text/decimal_integer.h"
 
 namespace jet {
 
@@ -41,13 +42,8 @@ static_assert(fixedSizeOf(ColumnType::DateTimeExtended) == kDateTimeExtendedSize
 
 // The decimal number in `digits`, or nothing when a byte is not a digit.
 std::optional<std::int64_t> digitsValue(std::span<const std::uint8_t> digits) {
-    std::int64_t value = 0;
-    for (const std::uint8_t digit : digits) {
-        if (digit < '0' || digit > '9') return std::nullopt;
-        if (value > (INT64_MAX - 9) / 10) return std::nullopt;
-        value = value * 10 + (digit - '0');
-    }
-    return value;
+    const std::string_view text(reinterpret_cast<const char*>(digits.data()), digits.size());
+    return text::parseDecimal(text, text::Padding::None, text::Sign::NotAllowed, 0, INT64_MAX);
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "engine/crypt/crypt_errors.h"
 #include "engine/crypt/office_keys.h"
 #include "engine/crypt/schemes.h"
@@ -64,9 +62,7 @@ std::unique_ptr<PageCipher> openAgile(const AgileInfo& info, std::span<const std
                                          info.encryptedVerifierHashValue);
     hash.update(std::span(input).first(encryptor.salt.size()));
     const crypto::Digest expected = hash.finish();
-    if (!std::ranges::equal(expected.view(), std::span(inputHash).first(expected.size))) {
-        throwWrongPassword();
-    }
+    checkVerifier(expected, inputHash);
 
     const Bytes key =
         decryptValue(encryptor, hash, passwordHash, kKeyValueBlockKey, info.encryptedKeyValue);

@@ -1,5 +1,6 @@
 #include "engine/crypt/crypt_errors.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/jet_error.h"
@@ -15,6 +16,12 @@ void throwUnsupportedEncryption(std::string_view what) {
 }
 
 void throwWrongPassword() { throw Error("不是有效的密码。", Error::Kind::WrongPassword); }
+
+void checkVerifier(const crypto::Digest& expected, std::span<const std::uint8_t> verifierHash) {
+    if (!std::ranges::equal(expected.view(), verifierHash.first(expected.size))) {
+        throwWrongPassword();
+    }
+}
 
 void throwCryptoFailure(const crypto::Error& error) {
     throw Error(std::string("无法解密数据库：") + error.what());

@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "engine/crypt/crypt_errors.h"
 #include "engine/crypt/office_keys.h"
 #include "engine/crypt/schemes.h"
@@ -48,9 +46,7 @@ std::unique_ptr<PageCipher> openCryptoApiRc4(const BinaryInfo& info,
     rc4.apply(verifierHash);
     sha1.update(verifier);
     const crypto::Digest expected = sha1.finish();
-    if (!std::ranges::equal(expected.view(), std::span(verifierHash).first(expected.size))) {
-        throwWrongPassword();
-    }
+    checkVerifier(expected, verifierHash);
     return std::make_unique<CryptoApiRc4Cipher>(passwordHash, info.keyBits, databaseKey);
 }
 

@@ -89,7 +89,6 @@ EncryptionInfo readBinary(Cursor& cursor) {
     } else {
         throwUnsupportedEncryption("不支持加密信息里的加密算法 " + hex(algorithm));
     }
-    info.binary.algorithmId = algorithm;
     info.binary.keyBits = keyBits;
 
     const std::uint32_t saltSize = cursor.u32("盐值的长度");

@@ -23,7 +23,6 @@ enum class Scheme {
 
 // The binary forms: one header and one password verifier.
 struct BinaryInfo {
-    std::uint32_t algorithmId = 0;
     unsigned keyBits = 0;
     std::array<std::uint8_t, 16> salt{};
     std::array<std::uint8_t, 16> encryptedVerifier{};

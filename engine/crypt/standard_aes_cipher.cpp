@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "engine/crypt/crypt_errors.h"
 #include "engine/crypt/office_keys.h"
 #include "engine/crypt/schemes.h"
@@ -49,9 +47,7 @@ std::unique_ptr<PageCipher> openStandardAes(const BinaryInfo& info,
     aes.decrypt({}, verifierHash);
     sha1.update(verifier);
     const crypto::Digest expected = sha1.finish();
-    if (!std::ranges::equal(expected.view(), std::span(verifierHash).first(expected.size))) {
-        throwWrongPassword();
-    }
+    checkVerifier(expected, verifierHash);
     return std::make_unique<StandardAesCipher>(passwordHash, info.keyBits, databaseKey);
 }
 

@@ -65,12 +65,12 @@ void validateNewTable(const NewTable& table, const WriteOptions& options) {
         throw Error("一个表最多 " + std::to_string(kMaxColumns) + " 列。");
     }
     std::set<std::u16string> seen;
+    const bool ace = formatForVersion(options.version) == &kAce;
     for (const NewColumn& column : table.columns) {
         checkName(column.name, "列名");
         if (!seen.insert(foldCase(column.name)).second) {
             throw Error("列名“" + utf8FromUtf16(column.name) + "”重复。");
         }
-        const bool ace = formatForVersion(options.version) == &kAce;
         if (column.calculated) {
             if (!ace || !calculatedTypeWritable(column.type) ||
                 !isKnownType(static_cast<std::uint8_t>(column.calculated->definedAs))) {
